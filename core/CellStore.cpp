@@ -1,0 +1,67 @@
+// Name matching and character counting shared by every cell store, and the in-memory store.
+#include "CellStore.h"
+#include "MemoryStore.h"
+
+namespace tess {
+
+namespace {
+constexpr char lower(char c) noexcept
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+} // namespace
+
+bool SameName(std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+int CharCount(std::string_view text) noexcept
+{
+    int n = 0;
+    for (const char c : text) {
+        // Count every byte that does not continue a multi-byte sequence.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++n;
+    }
+    return n;
+}
+
+CellStore::Cell MemoryStore::find(std::string_view name) const
+{
+    constexpr std::string_view prefix = "number";
+    if (name.size() != prefix.size() + 1 || !SameName(name.substr(0, prefix.size()), prefix))
+        return NoCell;
+    const char digit = name.back();
+    if (digit < '1' || digit > '9')
+        return NoCell;
+    return digit - '1';
+}
+
+std::string_view MemoryStore::caption(Cell cell) const
+{
+    if (cell < 0 || cell >= static_cast<Cell>(captions_.size()))
+        return {};
+    return captions_[static_cast<std::size_t>(cell)];
+}
+
+void MemoryStore::setCaption(Cell cell, std::string_view text)
+{
+    if (cell < 0 || cell >= static_cast<Cell>(captions_.size()))
+        return;
+    captions_[static_cast<std::size_t>(cell)].assign(text);
+}
+
+void MemoryStore::clear() noexcept
+{
+    for (auto &c : captions_)
+        c.clear();
+}
+
+} // namespace tess

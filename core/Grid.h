@@ -1,0 +1,71 @@
+// The grid calculation: from a date text to the nine cells, the working numbers and the two number texts.
+#pragma once
+
+#include "CellStore.h"
+#include "GridLines.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tess {
+
+// Raised when a character of the date text is not a decimal digit.
+class ConvertError : public std::runtime_error {
+public:
+    explicit ConvertError(std::string_view text);
+};
+
+// Decimal text of one or more ASCII digits to its value; anything else
+// raises ConvertError naming the text.
+int StrToInt(std::string_view text);
+
+// The destiny number (NDoom) and the birth number (NBirth).
+struct NumberTexts {
+    std::string destiny;
+    std::string birth;
+};
+
+class Grid {
+public:
+    explicit Grid(CellStore &store) : store_(store) {}
+
+    // Working numbers. Arithmetic on them wraps modulo 256.
+    std::uint8_t Sum1 = 0;
+    std::uint8_t Sum2 = 0;
+    std::uint8_t Sum3 = 0;
+    std::uint8_t Sum4 = 0;
+
+    // Appends `text` to the cell named "Number" + text; no such cell, no change.
+    void AddDigit(std::string_view text);
+
+    // Raises the ConvertError that the calculation of `date` would meet, if
+    // any, without changing anything.
+    static void CheckDate(std::string_view date);
+
+    // The date's digits into the cells and Sum1. `date` must have passed CheckDate.
+    void AddDateDigits(std::string_view date);
+    // Sum2 ... Sum4 and their digits; returns the number texts. Runs after AddDateDigits.
+    NumberTexts AddWorkingNumbers(std::string_view date);
+    // The whole calculation. A date that fails CheckDate changes nothing.
+    NumberTexts Calculate(std::string_view date);
+
+    // Empties the nine cells and zeroes Sum1 and Sum3.
+    void Reset();
+
+    // Characters in the cell of `digit` (1 ... 9).
+    int Count(int digit) const;
+    // Sum of the counts of the line's three cells.
+    int Total(const GridLine &line) const;
+
+private:
+    CellStore::Cell cellNamed(std::string_view suffix) const;
+    void addNumber(unsigned value);
+
+    CellStore &store_;
+    mutable std::string name_;    // "Number" + text, kept to spare allocations
+    std::string caption_;
+};
+
+} // namespace tess
