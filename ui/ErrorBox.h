@@ -1,0 +1,39 @@
+// The application's error box: the one place that shows an error that escaped a handler.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace ErrorBox {
+
+// The text the box shows for `message`: a full stop is added when the last
+// character sorts after ".".
+QString text(const QString &message);
+
+// Shows `message` in a critical message box with a single OK, over the
+// active window, and returns when the user has closed it.
+void show(const QString &message);
+
+// Replaces what show() does, for tests; an empty function restores the box.
+// The function receives the box's text.
+using Sink = std::function<void(const QString &text)>;
+void setSink(Sink sink);
+
+// Runs `handler`; an error it raises ends it and is shown in the box, so
+// that no error unwinds into the event loop.
+template <class Handler>
+void guard(Handler &&handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception &e) {
+        show(QString::fromUtf8(e.what()));
+    } catch (...) {
+        show(QStringLiteral("Unknown error"));
+    }
+}
+
+} // namespace ErrorBox

@@ -1,0 +1,49 @@
+// The reading window.
+#include "Information.h"
+
+#include "Fonts.h"
+#include "ui_Information.h"
+
+TNumeral::TNumeral(QWidget *mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TNumeral>()), mainWindow_(mainWindow)
+{
+    ui->setupUi(this);
+    Fonts::applyPixelSizes(this);
+    setFixedSize(size());
+    setAttribute(Qt::WA_QuitOnClose, false);
+    connect(ui->Close, &QPushButton::clicked, this, &TNumeral::CloseClick);
+}
+
+TNumeral::~TNumeral() = default;
+
+QPlainTextEdit *TNumeral::ShowInfo() const
+{
+    return ui->ShowInfo;
+}
+
+void TNumeral::ShowReading(const QString &title, const QString &text)
+{
+    setWindowTitle(title);
+    if (!isVisible()) {
+        if (!placed_ && mainWindow_) {
+            // Centred over the main window the first time; after that the
+            // window keeps whatever place it has.
+            const QRect over = mainWindow_->frameGeometry();
+            const QSize own = frameGeometry().size();
+            move(std::max(0, over.left() + (over.width() - own.width()) / 2),
+                 std::max(0, over.top() + (over.height() - own.height()) / 2));
+        }
+        placed_ = true;
+        show();
+        raise();
+        activateWindow();
+    }
+    ui->ShowInfo->setPlainText(text);
+}
+
+void TNumeral::CloseClick()
+{
+    hide();
+}

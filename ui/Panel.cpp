@@ -1,0 +1,139 @@
+// A captioned panel that can be clicked, and how assistive tools see it.
+#include "Panel.h"
+
+#include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
+namespace {
+
+class PanelAccessible : public QAccessibleWidget {
+public:
+    explicit PanelAccessible(Panel *panel) : QAccessibleWidget(panel, panel->accessibleRole())
+    {
+        if (panel->isClickable())
+            addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *panel = static_cast<const Panel *>(widget());
+        if (t == QAccessible::Name)
+            return panel->accessibleName().isEmpty() ? panel->caption() : panel->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        const auto *panel = static_cast<const Panel *>(widget());
+        if (panel->isClickable() && panel->isEnabled())
+            return {pressAction()};
+        return {};
+    }
+
+    void doAction(const QString &name) override
+    {
+        auto *panel = static_cast<Panel *>(widget());
+        if (name == pressAction() && panel->isClickable() && panel->isEnabled())
+            emit panel->clicked();
+    }
+};
+
+QAccessibleInterface *panelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Panel") && object && object->isWidgetType())
+        return new PanelAccessible(static_cast<Panel *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+Panel::Panel(QWidget *parent) : QLabel(parent)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(panelAccessible), true);
+    Q_UNUSED(factoryInstalled);
+    setAlignment(Qt::AlignCenter);
+    setTextFormat(Qt::PlainText);
+}
+
+void Panel::setCaption(const QString &caption)
+{
+    setText(caption);
+    setAccessibleName(caption);
+}
+
+QColor Panel::color() const
+{
+    return palette().color(QPalette::Window);
+}
+
+void Panel::setColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void Panel::setClickable(bool clickable)
+{
+    clickable_ = clickable;
+    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+    if (clickable)
+        setCursor(Qt::PointingHandCursor);
+}
+
+QAccessible::Role Panel::accessibleRole() const
+{
+    if (!clickable_)
+        return QAccessible::StaticText;
+    return font().underline() ? QAccessible::Link : QAccessible::Button;
+}
+
+void Panel::mousePressEvent(QMouseEvent *event)
+{
+    pressed_ = clickable_ && event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void Panel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        emit clicked();
+}
+
+void Panel::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (clickable_ && !event->isAutoRepeat()) {
+            emit clicked();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void Panel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = contentsRect().adjusted(1, 1, -1, -1);
+    option.backgroundColor = color();
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}

@@ -1,0 +1,283 @@
+// The main window. The grid lives in the captions of the cells Number1 ...
+// Number9; the calculation reaches them by name through the panel store.
+#include "Tessarion.h"
+
+#include "DateEdit.h"
+#include "ErrorBox.h"
+#include "Fonts.h"
+#include "HelpFile.h"
+#include "Information.h"
+#include "Panel.h"
+#include "readings/Readings.h"
+#include "ui_Tessarion.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QUrl>
+
+using tess::LineId;
+
+namespace {
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString mailAddress()
+{
+    return QStringLiteral(TESSARION_MAIL);
+}
+
+// Connects `signal` of `sender` to `handler` of `window`, so that an error the
+// handler raises is shown in the error box instead of reaching the event loop.
+template <class Sender, class Signal>
+void connectGuarded(Sender *sender, Signal signal, TMain *window, void (TMain::*handler)())
+{
+    QObject::connect(sender, signal, window, [window, handler] { ErrorBox::guard([&] { (window->*handler)(); }); });
+}
+
+struct LineHandlers {
+    LineId line;
+    void (TMain::*click)();
+    void (TMain::*mouseMove)();
+};
+
+constexpr LineHandlers LineHandlerTable[] = {
+    {LineId::Row1, &TMain::BtmSt1Click, &TMain::BtmSt1MouseMove},
+    {LineId::Row2, &TMain::BtmSt2Click, &TMain::BtmSt2MouseMove},
+    {LineId::Row3, &TMain::BtmSt3Click, &TMain::BtmSt3MouseMove},
+    {LineId::Column1, &TMain::BtmCol1Click, &TMain::BtmCol1MouseMove},
+    {LineId::Column2, &TMain::BtmCol2Click, &TMain::BtmCol2MouseMove},
+    {LineId::Column3, &TMain::BtmCol3Click, &TMain::BtmCol3MouseMove},
+    {LineId::Diagonal1, &TMain::BtmDiag1Click, &TMain::BtmDiag1MouseMove},
+    {LineId::Diagonal2, &TMain::BtmDiag2Click, &TMain::BtmDiag2MouseMove},
+};
+
+constexpr void (TMain::*CellHandlers[])() = {
+    &TMain::Number1Click, &TMain::Number2Click, &TMain::Number3Click, &TMain::Number4Click, &TMain::Number5Click,
+    &TMain::Number6Click, &TMain::Number7Click, &TMain::Number8Click, &TMain::Number9Click,
+};
+
+} // namespace
+
+TMain::TMain(QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TMain>()), store_((ui->setupUi(this), this)), grid_(store_)
+{
+    Fonts::applyPixelSizes(this);
+
+    // The date is typed in the system's highlight colour.
+    QPalette datePalette = ui->Date->palette();
+    datePalette.setColor(QPalette::Text, datePalette.color(QPalette::Highlight));
+    ui->Date->setPalette(datePalette);
+
+    ui->Label6->setCaption(QStringLiteral("MailTo:") + mailAddress());
+    ui->Label6->adjustSize();
+    for (int d = 1; d <= 9; ++d)
+        cell(d)->setColor(normalCellColor());
+
+    describeForAssistiveTools();
+    connectHandlers();
+
+    // The client area below the menu bar is fixed; the window sits centred on the desktop.
+    ui->centralwidget->setFixedSize(ui->centralwidget->size());
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TMain::~TMain() = default;
+
+QColor TMain::normalCellColor()
+{
+    return QPalette().color(QPalette::Active, QPalette::Button);
+}
+
+QColor TMain::highlightColor()
+{
+    return QColor(166, 202, 240);
+}
+
+void TMain::describeForAssistiveTools()
+{
+    for (int d = 1; d <= 9; ++d)
+        cell(d)->setAccessibleDescription(fromUtf8(tess::DigitReading(d, 0).title));
+    for (const tess::GridLine &line : tess::GridLines)
+        lineButton(line.id)->setAccessibleName(fromUtf8(line.title));
+}
+
+void TMain::connectHandlers()
+{
+    connectGuarded(ui->Make, &QPushButton::clicked, this, &TMain::MakeClick);
+    connectGuarded(ui->New, &QPushButton::clicked, this, &TMain::NewClick);
+    // Enter in the date field presses Make while Make can be pressed.
+    connect(ui->Date, &QLineEdit::returnPressed, this, [this] {
+        if (ui->Make->isEnabled())
+            ui->Make->click();
+    });
+
+    for (int d = 1; d <= 9; ++d)
+        connectGuarded(cell(d), &Panel::clicked, this, CellHandlers[d - 1]);
+
+    for (const LineHandlers &h : LineHandlerTable) {
+        connectGuarded(lineButton(h.line), &QAbstractButton::clicked, this, h.click);
+        lineButton(h.line)->installEventFilter(this);
+    }
+    ui->Image1->installEventFilter(this);
+
+    connectGuarded(ui->BtmExit, &QAction::triggered, this, &TMain::BtmExitClick);
+    connectGuarded(ui->BtmHelp, &QAction::triggered, this, &TMain::BtmHelpClick);
+    connectGuarded(ui->BtmAbout, &QAction::triggered, this, &TMain::BtmAboutClick);
+    connectGuarded(ui->Label6, &Panel::clicked, this, &TMain::Label6Click);
+    connectGuarded(ui->Label7, &Panel::clicked, this, &TMain::Label7Click);
+}
+
+bool TMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // Disabled controls take no mouse moves.
+    if (event->type() == QEvent::MouseMove && static_cast<QWidget *>(watched)->isEnabled()) {
+        if (watched == ui->Image1) {
+            BackMouseMove();
+        } else {
+            for (const LineHandlers &h : LineHandlerTable) {
+                if (watched == lineButton(h.line))
+                    (this->*h.mouseMove)();
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+Panel *TMain::cell(int digit) const
+{
+    return store_.panel("Number" + std::to_string(digit));
+}
+
+QAbstractButton *TMain::lineButton(LineId line) const
+{
+    return findChild<QAbstractButton *>(fromUtf8(tess::Line(line).button));
+}
+
+void TMain::setLineButtonsEnabled(bool enabled)
+{
+    for (const tess::GridLine &line : tess::GridLines)
+        lineButton(line.id)->setEnabled(enabled);
+}
+
+void TMain::MakeClick()
+{
+    const std::string date = ui->Date->dateText().toStdString();
+    // A date that cannot be converted is refused before anything changes.
+    tess::Grid::CheckDate(date);
+
+    grid_.AddDateDigits(date);
+    setLineButtonsEnabled(true);
+    ui->New->setEnabled(true);
+    for (int d = 1; d <= 9; ++d)
+        cell(d)->setEnabled(true);
+
+    const tess::NumberTexts numbers = grid_.AddWorkingNumbers(date);
+    ui->NBirth->setCaption(QString::fromStdString(numbers.birth));
+    ui->NDoom->setCaption(QString::fromStdString(numbers.destiny));
+    ui->Make->setEnabled(false);
+}
+
+void TMain::NewClick()
+{
+    grid_.Reset();
+    for (int d = 1; d <= 9; ++d)
+        cell(d)->setEnabled(false);
+    ui->NBirth->setCaption(QString());
+    ui->NDoom->setCaption(QString());
+    ui->Make->setEnabled(true);
+    setLineButtonsEnabled(false);
+    ui->New->setEnabled(false);
+}
+
+void TMain::showDigitReading(int digit)
+{
+    const tess::Reading reading = tess::DigitReading(digit, grid_.Count(digit));
+    Numeral->ShowReading(fromUtf8(reading.title), fromUtf8(reading.text));
+}
+
+void TMain::showLineReading(LineId line)
+{
+    const tess::Reading reading = tess::LineReading(line, grid_.Total(tess::Line(line)));
+    Numeral->ShowReading(fromUtf8(reading.title), fromUtf8(reading.text));
+}
+
+void TMain::Number1Click() { showDigitReading(1); }
+void TMain::Number2Click() { showDigitReading(2); }
+void TMain::Number3Click() { showDigitReading(3); }
+void TMain::Number4Click() { showDigitReading(4); }
+void TMain::Number5Click() { showDigitReading(5); }
+void TMain::Number6Click() { showDigitReading(6); }
+void TMain::Number7Click() { showDigitReading(7); }
+void TMain::Number8Click() { showDigitReading(8); }
+void TMain::Number9Click() { showDigitReading(9); }
+
+void TMain::BtmSt1Click() { showLineReading(LineId::Row1); }
+void TMain::BtmSt2Click() { showLineReading(LineId::Row2); }
+void TMain::BtmSt3Click() { showLineReading(LineId::Row3); }
+void TMain::BtmCol1Click() { showLineReading(LineId::Column1); }
+void TMain::BtmCol2Click() { showLineReading(LineId::Column2); }
+void TMain::BtmCol3Click() { showLineReading(LineId::Column3); }
+void TMain::BtmDiag1Click() { showLineReading(LineId::Diagonal1); }
+void TMain::BtmDiag2Click() { showLineReading(LineId::Diagonal2); }
+
+void TMain::highlightLine(LineId line)
+{
+    for (const int d : tess::Line(line).cells)
+        cell(d)->setColor(highlightColor());
+    Highlighted = 1;
+}
+
+void TMain::BtmSt1MouseMove() { highlightLine(LineId::Row1); }
+void TMain::BtmSt2MouseMove() { highlightLine(LineId::Row2); }
+void TMain::BtmSt3MouseMove() { highlightLine(LineId::Row3); }
+void TMain::BtmCol1MouseMove() { highlightLine(LineId::Column1); }
+void TMain::BtmCol2MouseMove() { highlightLine(LineId::Column2); }
+void TMain::BtmCol3MouseMove() { highlightLine(LineId::Column3); }
+void TMain::BtmDiag1MouseMove() { highlightLine(LineId::Diagonal1); }
+void TMain::BtmDiag2MouseMove() { highlightLine(LineId::Diagonal2); }
+
+void TMain::BackMouseMove()
+{
+    if (Highlighted == 1) {
+        for (int d = 1; d <= 9; ++d)
+            cell(d)->setColor(normalCellColor());
+    }
+    Highlighted = 0;
+}
+
+void TMain::BtmExitClick()
+{
+    close();
+}
+
+void TMain::BtmHelpClick()
+{
+    if (FormHelp)
+        FormHelp->showPage(TFormHelp::IndexPage);
+}
+
+void TMain::BtmAboutClick()
+{
+    if (FormHelp)
+        FormHelp->showPage(TFormHelp::AboutPage);
+}
+
+// The desktop's answer to opening an address is not looked at.
+void TMain::Label6Click()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + mailAddress()));
+}
+
+void TMain::Label7Click()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral(TESSARION_SITE)));
+}

@@ -1,0 +1,97 @@
+// The main window: the date field, the grid of nine cells, the two numbers and the line buttons.
+#pragma once
+
+#include "PanelStore.h"
+#include "core/Grid.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class TMain;
+}
+class Panel;
+class QAbstractButton;
+class TNumeral;
+class TFormHelp;
+
+class TMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TMain(QWidget *parent = nullptr);
+    ~TMain() override;
+
+    // The windows the handlers reach: the reading window and the help window.
+    void setNumeral(TNumeral *numeral) { Numeral = numeral; }
+    void setFormHelp(TFormHelp *formHelp) { FormHelp = formHelp; }
+
+    // Set once any line has been coloured since the background was last crossed.
+    std::uint8_t Highlighted = 0;
+
+    const tess::Grid &grid() const { return grid_; }
+
+    // The cells' colour when no line is highlighted, and when one is.
+    static QColor normalCellColor();
+    static QColor highlightColor();
+
+public slots:
+    void MakeClick();
+    void NewClick();
+
+    void Number1Click();
+    void Number2Click();
+    void Number3Click();
+    void Number4Click();
+    void Number5Click();
+    void Number6Click();
+    void Number7Click();
+    void Number8Click();
+    void Number9Click();
+
+    void BtmSt1Click();
+    void BtmSt2Click();
+    void BtmSt3Click();
+    void BtmCol1Click();
+    void BtmCol2Click();
+    void BtmCol3Click();
+    void BtmDiag1Click();
+    void BtmDiag2Click();
+
+    void BtmSt1MouseMove();
+    void BtmSt2MouseMove();
+    void BtmSt3MouseMove();
+    void BtmCol1MouseMove();
+    void BtmCol2MouseMove();
+    void BtmCol3MouseMove();
+    void BtmDiag1MouseMove();
+    void BtmDiag2MouseMove();
+    void BackMouseMove();
+
+    void BtmExitClick();
+    void BtmHelpClick();
+    void BtmAboutClick();
+    void Label6Click();
+    void Label7Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void connectHandlers();
+    void describeForAssistiveTools();
+    void showDigitReading(int digit);
+    void showLineReading(tess::LineId line);
+    void highlightLine(tess::LineId line);
+    void setLineButtonsEnabled(bool enabled);
+    QAbstractButton *lineButton(tess::LineId line) const;
+    Panel *cell(int digit) const;
+
+    std::unique_ptr<Ui::TMain> ui;
+    PanelStore store_;
+    tess::Grid grid_;
+    TNumeral *Numeral = nullptr;
+    TFormHelp *FormHelp = nullptr;
+};

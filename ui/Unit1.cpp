@@ -1,0 +1,61 @@
+// The start window. However it is closed, the main window is shown after it.
+#include "Unit1.h"
+
+#include "Fonts.h"
+#include "ui_Unit1.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+
+TFbegin::TFbegin(QWidget *mainWindow)
+    : QWidget(mainWindow, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      ui(std::make_unique<Ui::TFbegin>()), mainWindow_(mainWindow)
+{
+    ui->setupUi(this);
+    Fonts::applyPixelSizes(this);
+    // Each label is as large as its text.
+    for (QLabel *label : ui->PBegin->findChildren<QLabel *>())
+        label->adjustSize();
+    setFixedSize(size());
+    setAttribute(Qt::WA_QuitOnClose, false);
+    connect(ui->BtnOK, &QPushButton::clicked, this, &TFbegin::BtnOKClick);
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+}
+
+TFbegin::~TFbegin() = default;
+
+void TFbegin::FormCreate()
+{
+    mainWindow_->setVisible(false);
+    show();
+}
+
+void TFbegin::BtnOKClick()
+{
+    close();
+    mainWindow_->setVisible(true);
+}
+
+void TFbegin::FormClose()
+{
+    mainWindow_->setVisible(true);
+    mainWindow_->activateWindow();
+}
+
+void TFbegin::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TFbegin::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,33 @@
+// The start window: a greeting that covers the main window until "Хорошо".
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TFbegin;
+}
+
+class TFbegin : public QWidget {
+    Q_OBJECT
+
+public:
+    // Hides `mainWindow` and shows the start window in its place.
+    explicit TFbegin(QWidget *mainWindow);
+    ~TFbegin() override;
+
+public slots:
+    void BtnOKClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+
+    std::unique_ptr<Ui::TFbegin> ui;
+    QWidget *mainWindow_;
+};
