@@ -1,15 +1,10 @@
-// The program's entry: makes the four windows in their order and runs the event loop.
+// The program's entry: the application's set-up and the four windows.
+#include "Project1.h"
+
 #include "Fonts.h"
-#include "HelpFile.h"
-#include "Information.h"
-#include "Tessarion.h"
-#include "Unit1.h"
 
 #include <QApplication>
 #include <QProxyStyle>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -25,44 +20,20 @@ public:
     }
 };
 
-bool haveDesktop()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    const auto set = [](const char *name) {
-        const char *value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-#else
-    return true;
-#endif
-}
-
 } // namespace
 
-int main(int argc, char *argv[])
+void SetUpApplication(QApplication &app)
 {
-    if (!haveDesktop()) {
-        std::fputs("Система Тессариона - программа для рабочего стола: запустите её в графическом сеансе.\n"
-                   "Tessarion is a desktop program and needs a desktop session (no DISPLAY or WAYLAND_DISPLAY is set).\n",
-                   stderr);
-        return 1;
-    }
-
-    QApplication app(argc, argv);
+    Q_UNUSED(app);
     QApplication::setApplicationName(QStringLiteral("tessarion"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARION_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tessarion"));
     QApplication::setStyle(new MenuKeyStyle);
     Fonts::mapFamilies();
+}
 
-    TMain Main;
-    TNumeral Numeral(&Main);
-    TFormHelp FormHelp;
+Windows::Windows()
+{
     Main.setNumeral(&Numeral);
     Main.setFormHelp(&FormHelp);
-    TFbegin Fbegin(&Main);
-
-    Main.show();
-    return app.exec();
 }

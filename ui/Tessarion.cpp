@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QToolButton>
 #include <QUrl>
 
 using tess::LineId;
@@ -106,8 +107,15 @@ void TMain::describeForAssistiveTools()
 {
     for (int d = 1; d <= 9; ++d)
         cell(d)->setAccessibleDescription(fromUtf8(tess::DigitReading(d, 0).title));
-    for (const tess::GridLine &line : tess::GridLines)
-        lineButton(line.id)->setAccessibleName(fromUtf8(line.title));
+    // A line button showing a digit is named by its line's title; one
+    // showing a word is named by the word and described by the title.
+    for (const tess::GridLine &line : tess::GridLines) {
+        QAbstractButton *button = lineButton(line.id);
+        if (qobject_cast<QToolButton *>(button))
+            button->setAccessibleName(fromUtf8(line.title));
+        else
+            button->setAccessibleDescription(fromUtf8(line.title));
+    }
 }
 
 void TMain::connectHandlers()

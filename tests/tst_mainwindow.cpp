@@ -1,0 +1,403 @@
+// The main window and the reading window driven through their real controls, by object name.
+#include "DateEdit.h"
+#include "ErrorBox.h"
+#include "Panel.h"
+#include "Project1.h"
+#include "readings/ReadingTexts.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QString entry(int i)
+{
+    const std::string_view e = tess::Entry(i);
+    return QString::fromUtf8(e.data(), qsizetype(e.size()));
+}
+
+QString joined(int i, int n)
+{
+    return QString::fromStdString(tess::Joined(i, n));
+}
+
+// What a person sees of the main window's state.
+struct Screen {
+    QStringList cells;
+    QList<bool> cellsEnabled;
+    QString destiny, birth;
+    QStringList enabledButtons;
+    bool operator==(const Screen &) const = default;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Screen)
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Windows> w;
+    QStringList errors;
+
+    template <class T = QWidget>
+    T *find(const char *name)
+    {
+        T *widget = w->Main.findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    Panel *cell(int d) { return find<Panel>(qPrintable(QString("Number%1").arg(d))); }
+    DateEdit *date() { return find<DateEdit>("Date"); }
+
+    Screen screen()
+    {
+        Screen s;
+        for (int d = 1; d <= 9; ++d) {
+            s.cells << cell(d)->caption();
+            s.cellsEnabled << cell(d)->isEnabled();
+        }
+        s.destiny = find<Panel>("NDoom")->caption();
+        s.birth = find<Panel>("NBirth")->caption();
+        for (QAbstractButton *b : w->Main.findChildren<QAbstractButton *>())
+            if (b->window() == &w->Main && !b->objectName().startsWith("qt_") && b->isEnabled())
+                s.enabledButtons << b->objectName();
+        s.enabledButtons.sort();
+        return s;
+    }
+
+    void typeDate(const QString &digits)
+    {
+        date()->setFocus();
+        date()->selectAll();
+        QTest::keyClicks(date(), digits);
+    }
+
+    void make(const QString &digits)
+    {
+        typeDate(digits);
+        QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
+    }
+
+    QColor colorOf(int d) { return cell(d)->color(); }
+
+    // Moves the mouse onto `widget`; two moves, since a move to where the
+    // mouse already is produces no event.
+    void hover(const char *name, QPoint at = QPoint(3, 3))
+    {
+        QWidget *widget = find(name);
+        QTest::mouseMove(widget, at + QPoint(1, 1));
+        QTest::mouseMove(widget, at);
+    }
+
+private slots:
+    void init()
+    {
+        errors.clear();
+        ErrorBox::setSink([this](const QString &text) { errors << text; });
+        w = std::make_unique<Windows>();
+        w->Main.show();
+        w->Fbegin.BtnOKClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        ErrorBox::setSink({});
+    }
+
+    void startUp()
+    {
+        QCOMPARE(w->Main.windowTitle(), "Система Тессариона");
+        QCOMPARE(w->Main.centralWidget()->size(), QSize(506, 289));
+        QCOMPARE(date()->dateText(), "25.05.1983");
+        const Screen s = screen();
+        QCOMPARE(s.enabledButtons, QStringList{"Make"});
+        QCOMPARE(s.cells, QStringList(9, QString()));
+        QCOMPARE(s.cellsEnabled, QList<bool>(9, false));
+        QVERIFY(s.destiny.isEmpty() && s.birth.isEmpty());
+        QVERIFY(!w->Numeral.isVisible());
+    }
+
+    void makeAndNew_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("destiny");
+        QTest::addColumn<QString>("birth");
+        QTest::newRow("25.05.1983") << "25051983" << QStringList{"111", "22", "333", "", "55", "6", "", "8", "99"}
+                                    << "336" << "2911";
+        QTest::newRow("40.01.2000") << "40012000" << QStringList{"1", "2", "3", "4", "5", "", "77", "", ""} << "77"
+                                    << "25530";
+    }
+
+    void makeAndNew()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, cells);
+        QFETCH(QString, destiny);
+        QFETCH(QString, birth);
+
+        const Screen ready = screen();
+        make(typed);
+        QVERIFY(errors.isEmpty());
+        const Screen computed = screen();
+        QCOMPARE(computed.cells, cells);
+        QCOMPARE(computed.cellsEnabled, QList<bool>(9, true));
+        QCOMPARE(computed.destiny, destiny);
+        QCOMPARE(computed.birth, birth);
+        QCOMPARE(computed.enabledButtons, (QStringList{"BtmCol1", "BtmCol2", "BtmCol3", "BtmDiag1", "BtmDiag2",
+                                                       "BtmSt1", "BtmSt2", "BtmSt3", "New"}));
+
+        // Editing the date after Make changes nothing until New and Make.
+        typeDate("01011900");
+        QCOMPARE(screen(), computed);
+
+        QTest::mouseClick(find<QPushButton>("New"), Qt::LeftButton);
+        QCOMPARE(screen(), ready);
+        make(typed);
+        QCOMPARE(screen(), computed);
+    }
+
+    // A blank position fails with the conversion error, changes nothing,
+    // and the corrected date then gives the right grid.
+    void blankDayThenRetry()
+    {
+        date()->setFocus();
+        QTest::keyClick(date(), Qt::Key_Home);
+        QTest::keyClick(date(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(date(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(date(), Qt::Key_Delete);
+        QCOMPARE(date()->dateText(), "  .05.1983");
+
+        const Screen before = screen();
+        QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
+        QCOMPARE(errors, QStringList{"' ' is not a valid integer value."});
+        QCOMPARE(screen(), before);
+
+        QTest::keyClick(date(), Qt::Key_Home);
+        QTest::keyClicks(date(), "25");
+        QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(screen().cells, (QStringList{"111", "22", "333", "", "55", "6", "", "8", "99"}));
+        QCOMPARE(screen().destiny, "336");
+    }
+
+    void enterPressesMake()
+    {
+        date()->setFocus();
+        QTest::keyClick(date(), Qt::Key_Return);
+        QCOMPARE(find<Panel>("NDoom")->caption(), "336");
+        // Make is disabled now: Enter does nothing more.
+        QTest::keyClick(date(), Qt::Key_Return);
+        QCOMPARE(cell(1)->caption(), "111");
+    }
+
+    void dateFieldChecksItselfOnLeaving()
+    {
+        date()->setFocus();
+        QTest::keyClick(date(), Qt::Key_End);
+        QTest::keyClick(date(), Qt::Key_Backspace);
+        QCOMPARE(date()->dateText(), "25.05.198 ");
+
+        QSignalSpy rejected(date(), &DateEdit::invalidInputRejected);
+        find<QPushButton>("Make")->setFocus(Qt::TabFocusReason);
+        QVERIFY(rejected.wait(1000));
+        QCOMPARE(errors, QStringList{"Invalid input value.  Use escape key to abandon changes."});
+        QCOMPARE(QApplication::focusWidget(), date());
+
+        QTest::keyClick(date(), Qt::Key_Escape);
+        QCOMPARE(date()->dateText(), "25.05.1983");
+        find<QPushButton>("Make")->setFocus(Qt::TabFocusReason);
+        QVERIFY(!rejected.wait(100));
+        QCOMPARE(errors.size(), 1);
+    }
+
+    void readings_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("cell 1, count 3") << "25051983" << "Number1" << "Цифра 1 - Лидерские качества" << entry(2);
+        QTest::newRow("empty cell 7") << "25051983" << "Number7" << "Цифра 7 - Благосклонность \"природы\"" << entry(35);
+        QTest::newRow("cell 9, count 10") << "99999999" << "Number9" << "Цифра 9 - Память" << entry(53);
+        QTest::newRow("row 1") << "25051983" << "BtmSt1" << "Целеустремленность" << joined(67, 2);
+        QTest::newRow("column 1") << "25051983" << "BtmCol1" << "Самооценка" << entry(97);
+        QTest::newRow("diagonal 1") << "25051983" << "BtmDiag1" << "Духовность"
+            << "Перегрузка качества, что чаще всего приводит к фанатизму человека и идолопоклонству, когда все "
+               "человеческие нормы начинают искажаться до неузнаваемости, принимая свою полную противоположность, "
+               "что больше напоминает бездуховность, чем божественное начало.";
+        QTest::newRow("column 3") << "25051983" << "BtmCol3" << "Талант"
+                                  << "Есть природный талант, его необходимо раскрывать";
+        QTest::newRow("column 3, total 11") << "99899999" << "BtmCol3" << "Талант"
+            << "Много различных природных талантов, но каждый из них очень мал (почти нет)";
+    }
+
+    void readings()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, control);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+
+        make(typed);
+        // A reading shown before must not survive under the new title.
+        QTest::mouseClick(find<QToolButton>("BtmSt2"), Qt::LeftButton);
+        QWidget *target = find(qPrintable(control));
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        QVERIFY(w->Numeral.isVisible());
+        QCOMPARE(w->Numeral.windowTitle(), title);
+        QCOMPARE(w->Numeral.ShowInfo()->toPlainText(), text);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void cellsAnswerTheKeyboardAndAssistiveTools()
+    {
+        make("25051983");
+        cell(3)->setFocus();
+        QTest::keyClick(cell(3), Qt::Key_Space);
+        QCOMPARE(w->Numeral.windowTitle(), "Цифра 3 - Связь с информационным полем");
+
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(cell(1));
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::Button);
+        QCOMPARE(a->text(QAccessible::Name), "111");
+        QCOMPARE(a->text(QAccessible::Description), "Цифра 1 - Лидерские качества");
+        QVERIFY(a->actionInterface());
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(w->Numeral.windowTitle(), "Цифра 1 - Лидерские качества");
+
+        QAccessibleInterface *doom = QAccessible::queryAccessibleInterface(find("NDoom"));
+        QCOMPARE(doom->text(QAccessible::Name), "336");
+        QCOMPARE(doom->text(QAccessible::Description), "Число судьбы");
+        QCOMPARE(QAccessible::queryAccessibleInterface(find("BtmCol2"))->text(QAccessible::Name),
+                 "Материальная независимость");
+        QAccessibleInterface *diagonal = QAccessible::queryAccessibleInterface(find("BtmDiag1"));
+        QCOMPARE(diagonal->text(QAccessible::Name), "Первая диагональ");
+        QCOMPARE(diagonal->text(QAccessible::Description), "Духовность");
+        QCOMPARE(QAccessible::queryAccessibleInterface(find("Label7"))->role(), QAccessible::Link);
+    }
+
+    void tabOrder()
+    {
+        make("25051983");
+        date()->setFocus(Qt::TabFocusReason);
+        QStringList order;
+        for (int i = 0; i < 21; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, (QStringList{"New", "Number1", "Number2", "Number3", "Number4", "Number5", "Number6",
+                                     "Number7", "Number8", "Number9", "BtmCol1", "BtmCol2", "BtmCol3", "BtmSt1",
+                                     "BtmSt2", "BtmSt3", "BtmDiag1", "BtmDiag2", "Label6", "Label7", "Date"}));
+    }
+
+    void highlighting()
+    {
+        const QColor normal = TMain::normalCellColor();
+        const QColor sky(166, 202, 240);
+        const auto colours = [this] {
+            QList<QColor> c;
+            for (int d = 1; d <= 9; ++d)
+                c << colorOf(d);
+            return c;
+        };
+        const auto lit = [&](std::initializer_list<int> digits) {
+            QList<QColor> c(9, normal);
+            for (int d : digits)
+                c[d - 1] = sky;
+            return c;
+        };
+
+        // Disabled line buttons take no mouse moves.
+        hover("BtmDiag1");
+        QCOMPARE(colours(), lit({}));
+
+        make("25051983");
+        hover("BtmDiag1");
+        QCOMPARE(colours(), lit({1, 5, 9}));
+        hover("BtmSt2");
+        QCOMPARE(colours(), lit({1, 2, 5, 8, 9}));
+        // Moving over a cell is not crossing the background.
+        hover("Number4");
+        QCOMPARE(colours(), lit({1, 2, 5, 8, 9}));
+        hover("Image1");
+        QCOMPARE(colours(), lit({}));
+        QCOMPARE(w->Main.Highlighted, 0);
+
+        // New keeps the colours until the background is crossed.
+        hover("BtmCol3");
+        QTest::mouseClick(find<QPushButton>("New"), Qt::LeftButton);
+        QCOMPARE(colours(), lit({7, 8, 9}));
+        hover("Image1");
+        QCOMPARE(colours(), lit({}));
+    }
+
+    void readingWindowPlace()
+    {
+        // Centred over the main window the first time, clamped to the screen's origin.
+        w->Main.move(-300, 40);
+        make("25051983");
+        QTest::mouseClick(cell(1), Qt::LeftButton);
+        // The reading window's own frame is not known before it is first shown.
+        const QRect main = w->Main.frameGeometry();
+        const QRect first = w->Numeral.frameGeometry();
+        QCOMPARE(first.left(), 0);
+        QCOMPARE(first.top(), main.top() + (main.height() - w->Numeral.height()) / 2);
+        QCOMPARE(w->Numeral.size(), QSize(321, 144));
+
+        // Then it keeps its place: after another reading, after being
+        // moved, after its close box, and after New.
+        w->Numeral.move(30, 50);
+        QTest::mouseClick(find<QToolButton>("BtmSt1"), Qt::LeftButton);
+        QCOMPARE(w->Numeral.pos(), QPoint(30, 50));
+        w->Numeral.close();
+        QVERIFY(!w->Numeral.isVisible());
+        QTest::mouseClick(cell(2), Qt::LeftButton);
+        QVERIFY(w->Numeral.isVisible());
+        QCOMPARE(w->Numeral.pos(), QPoint(30, 50));
+        QTest::mouseClick(find<QPushButton>("New"), Qt::LeftButton);
+        QVERIFY(w->Numeral.isVisible());
+
+        QTest::mouseClick(w->Numeral.findChild<QPushButton *>("Close"), Qt::LeftButton);
+        QVERIFY(!w->Numeral.isVisible());
+    }
+
+    void errorBoxText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "abc" << "abc.";
+        QTest::newRow("full stop") << "abc." << "abc.";
+        QTest::newRow("closing bracket sorts before the full stop") << "(abc)" << "(abc)";
+        QTest::newRow("quote") << "'x'" << "'x'";
+        QTest::newRow("Cyrillic") << "ошибка" << "ошибка.";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void errorBoxText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorBox::text(message), shown);
+    }
+
+    void errorsStopAtTheHandler()
+    {
+        ErrorBox::guard([] { throw std::out_of_range("reading text 200 does not exist"); });
+        QCOMPARE(errors, QStringList{"reading text 200 does not exist."});
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,24 @@
+// The program's entry: the application's set-up and the four windows, made in their order.
+#pragma once
+
+#include "HelpFile.h"
+#include "Information.h"
+#include "Tessarion.h"
+#include "Unit1.h"
+
+class QApplication;
+
+// Names, style and fonts of the application; call before making windows.
+void SetUpApplication(QApplication &app);
+
+// The program's windows, made in this order and living until it ends. The
+// start window shows itself as it is made and hides the main window; the
+// caller shows the main window as the event loop starts.
+struct Windows {
+    Windows();
+
+    TMain Main;
+    TNumeral Numeral{&Main};
+    TFormHelp FormHelp;
+    TFbegin Fbegin{&Main};
+};
