@@ -1,0 +1,227 @@
+// Start-up, the start window, the help window and the contact links.
+#include "Panel.h"
+#include "Project1.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Windows> w;
+    QTemporaryDir dir;
+    QString startDir;
+    QList<QUrl> opened;
+
+    QTextBrowser *browser() { return w->FormHelp.WebBrowser(); }
+
+    void writePage(const QString &name, const QString &body)
+    {
+        QDir(dir.path()).mkpath("Help");
+        QFile f(dir.filePath("Help/" + name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(("<html><body>" + body + "</body></html>").toUtf8());
+    }
+
+public slots:
+    void openUrl(const QUrl &url) { opened << url; }
+
+private slots:
+    void initTestCase()
+    {
+        startDir = QDir::currentPath();
+        QVERIFY(dir.isValid());
+        for (const char *scheme : {"mailto", "http", "https"})
+            QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+    }
+
+    void cleanupTestCase()
+    {
+        for (const char *scheme : {"mailto", "http", "https"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    void init()
+    {
+        opened.clear();
+        QDir::setCurrent(dir.path());
+        w = std::make_unique<Windows>();
+        // As the event loop starts, the main window is shown.
+        w->Main.show();
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        QDir::setCurrent(startDir);
+        QDir(dir.filePath("Help")).removeRecursively();
+    }
+
+    void startWindowCoversTheMainWindow()
+    {
+        QVERIFY(w->Fbegin.isVisible());
+        QVERIFY(w->Main.isVisible());
+        QVERIFY(w->Fbegin.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(w->Fbegin.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w->Fbegin.size(), QSize(574, 349));
+        QVERIFY(w->Fbegin.frameGeometry().contains(w->Main.frameGeometry()));
+    }
+
+    void startWindowTexts_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("title") << "Label1" << "Система Тессариона 0.8 beta";
+        QTest::newRow("epigraph") << "Label11" << "Мудрость - в знании ближних и далеких,";
+        QTest::newRow("trailing space") << "Label5"
+            << "В данной версии программы реализованы пока ещё не все функции, но общую ";
+        QTest::newRow("second trailing space") << "Label7"
+            << "При нажатии на кнопки даётся частичная информацияция. Для более детального ";
+        QTest::newRow("signature") << "Label9" << "автор программы";
+    }
+
+    void startWindowTexts()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, text);
+        auto *l = w->Fbegin.findChild<QLabel *>(label);
+        QVERIFY(l);
+        QCOMPARE(l->text(), text);
+        // Each label is sized to its text, so none is cut.
+        QVERIFY(l->width() >= l->fontMetrics().horizontalAdvance(text));
+        QVERIFY(l->geometry().right() < w->Fbegin.width());
+    }
+
+    void closingTheStartWindow_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Хорошо") << 0;
+        QTest::newRow("Escape") << 1;
+        QTest::newRow("window manager") << 2;
+    }
+
+    void closingTheStartWindow()
+    {
+        QFETCH(int, how);
+        QVERIFY(QTest::qWaitForWindowExposed(&w->Fbegin));
+        if (how == 0)
+            QTest::mouseClick(w->Fbegin.findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
+        else if (how == 1)
+            QTest::keyClick(&w->Fbegin, Qt::Key_Escape);
+        else
+            w->Fbegin.close();
+        QVERIFY(!w->Fbegin.isVisible());
+        QVERIFY(w->Main.isVisible());
+
+        // The main window is usable.
+        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
+        QTest::mouseClick(w->Main.findChild<QPushButton *>("Make"), Qt::LeftButton);
+        QCOMPARE(w->Main.findChild<Panel *>("NDoom")->caption(), "336");
+        QVERIFY(!w->Fbegin.isVisible());
+    }
+
+    void helpPages()
+    {
+        writePage("index.html", "<p>index page</p><a href=\"About.Html\">about</a> <a href=\"https://example.org/x\">web</a>");
+        writePage("About.Html", "<p>about page</p>");
+        w->Fbegin.BtnOKClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
+
+        QVERIFY(!w->FormHelp.isVisible());
+        QTest::keyClick(&w->Main, Qt::Key_F1);
+        QVERIFY(w->FormHelp.isVisible());
+        QCOMPARE(w->FormHelp.windowTitle(), "Справка");
+        QCOMPARE(browser()->source(), QUrl::fromLocalFile(dir.filePath("Help/index.html")));
+        QVERIFY(browser()->toPlainText().contains("index page"));
+        QVERIFY(!(w->FormHelp.windowFlags() & Qt::WindowStaysOnTopHint));
+
+        // Links between pages stay in the window; web addresses go to the desktop.
+        emit browser()->anchorClicked(QUrl("https://example.org/x"));
+        QCOMPARE(opened, QList<QUrl>{QUrl("https://example.org/x")});
+        emit browser()->anchorClicked(QUrl("About.Html"));
+        QVERIFY(browser()->toPlainText().contains("about page"));
+
+        // The same window, moved by the user, keeps its place.
+        w->FormHelp.move(20, 30);
+        w->Main.findChild<QAction *>("BtmHelp")->trigger();
+        QVERIFY(browser()->toPlainText().contains("index page"));
+        w->Main.findChild<QAction *>("BtmAbout")->trigger();
+        QCOMPARE(browser()->source(), QUrl::fromLocalFile(dir.filePath("Help/About.Html")));
+        QCOMPARE(w->FormHelp.pos(), QPoint(20, 30));
+        QCOMPARE(qApp->topLevelWidgets().count(&w->FormHelp), 1);
+    }
+
+    void missingHelpFolder()
+    {
+        w->Fbegin.BtnOKClick();
+        w->Main.findChild<QAction *>("BtmAbout")->trigger();
+        QVERIFY(w->FormHelp.isVisible());
+        const QString path = QDir::toNativeSeparators(dir.filePath("Help/About.Html"));
+        QCOMPARE(TFormHelp::pagePath(TFormHelp::AboutPage), path);
+        QVERIFY(browser()->toPlainText().contains("Страница справки не найдена"));
+        QVERIFY(browser()->toPlainText().contains(path));
+        QVERIFY(w->Main.isVisible());
+    }
+
+    void contactLinks_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QUrl>("url");
+        QTest::newRow("mail") << "Label6" << QUrl("mailto:" TESSARION_MAIL);
+        QTest::newRow("site") << "Label7" << QUrl(TESSARION_SITE);
+    }
+
+    void contactLinks()
+    {
+        QFETCH(QString, label);
+        QFETCH(QUrl, url);
+        w->Fbegin.BtnOKClick();
+        QCOMPARE(w->Main.findChild<Panel *>("Label6")->caption(), "MailTo:" TESSARION_MAIL);
+        auto *link = w->Main.findChild<Panel *>(label);
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(opened, QList<QUrl>{url});
+        link->setFocus();
+        QTest::keyClick(link, Qt::Key_Return);
+        QCOMPARE(opened.size(), 2);
+    }
+
+    // The pages that ship: every link between them leads to a page or an
+    // anchor that is there.
+    void shippedHelpPagesLinkUp()
+    {
+        const QDir help(TESSARION_SOURCE_DIR "/Help");
+        const QRegularExpression href("href=\"([^\"]+)\"");
+        for (const char *page : {"index.html", "About.Html"}) {
+            QFile f(help.filePath(page));
+            QVERIFY2(f.open(QIODevice::ReadOnly), page);
+            const QString html = QString::fromUtf8(f.readAll());
+            QVERIFY(html.contains("charset=\"utf-8\"", Qt::CaseInsensitive) || html.contains("charset=utf-8", Qt::CaseInsensitive));
+            for (const auto &m : href.globalMatch(html)) {
+                const QUrl link(m.captured(1));
+                if (!link.scheme().isEmpty())
+                    continue;
+                const QString file = link.path().isEmpty() ? QString(page) : link.path();
+                QFile target(help.filePath(file));
+                QVERIFY2(target.exists(), qPrintable(QString("%1 links to %2").arg(page, m.captured(1))));
+                if (link.hasFragment()) {
+                    QVERIFY(target.open(QIODevice::ReadOnly));
+                    const QString anchor = QString("id=\"%1\"").arg(link.fragment());
+                    const QString name = QString("name=\"%1\"").arg(link.fragment());
+                    const QString text = QString::fromUtf8(target.readAll());
+                    QVERIFY2(text.contains(anchor) || text.contains(name), qPrintable(m.captured(1)));
+                }
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"
