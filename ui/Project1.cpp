@@ -4,6 +4,7 @@
 #include "Fonts.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QProxyStyle>
 
 namespace {
@@ -28,6 +29,7 @@ void SetUpApplication(QApplication &app)
     QApplication::setApplicationName(QStringLiteral("tessarion"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARION_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tessarion"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessarion-48.png")));
     QApplication::setStyle(new MenuKeyStyle);
     Fonts::mapFamilies();
 }
