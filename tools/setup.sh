@@ -24,6 +24,11 @@ need_packages() {
 # What building the program needs.
 PROGRAM_PACKAGES="cmake make g++ qt6-base-dev fonts-liberation fonts-urw-base35"
 
+# What the tests need on top: an X server of their own, a person's tools to
+# drive it (xdotool, ImageMagick's import), the accessibility bus, and clang
+# with its sanitizer and fuzzer runtimes.
+TEST_PACKAGES="xvfb xauth xdotool imagemagick dbus at-spi2-core python3-pyatspi clang libclang-rt-14-dev"
+
 # build_tree DIR [CMAKE ARGS...]: configures (once) and builds DIR from the source tree.
 build_tree() {
     dir=$1
