@@ -2,6 +2,8 @@
 #include "CellStore.h"
 #include "MemoryStore.h"
 
+#include <string>
+
 namespace tess {
 
 namespace {
@@ -33,13 +35,27 @@ int CharCount(std::string_view text) noexcept
     return n;
 }
 
+void CellStore::appendCaption(Cell cell, std::string_view text)
+{
+    if (cell == NoCell)
+        return;
+    std::string caption(this->caption(cell));
+    caption.append(text);
+    setCaption(cell, caption);
+}
+
 CellStore::Cell MemoryStore::find(std::string_view name) const
 {
+    // "Number" and one digit. Setting bit 5 lowers an ASCII letter, and no
+    // other byte becomes one of the letters of "number" that way.
     constexpr std::string_view prefix = "number";
-    if (name.size() != prefix.size() + 1 || !SameName(name.substr(0, prefix.size()), prefix))
+    if (name.size() != prefix.size() + 1)
         return NoCell;
+    unsigned diff = 0;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        diff |= static_cast<unsigned char>(name[i] | 0x20) ^ static_cast<unsigned char>(prefix[i]);
     const char digit = name.back();
-    if (digit < '1' || digit > '9')
+    if (diff != 0 || digit < '1' || digit > '9')
         return NoCell;
     return digit - '1';
 }
@@ -56,6 +72,13 @@ void MemoryStore::setCaption(Cell cell, std::string_view text)
     if (cell < 0 || cell >= static_cast<Cell>(captions_.size()))
         return;
     captions_[static_cast<std::size_t>(cell)].assign(text);
+}
+
+void MemoryStore::appendCaption(Cell cell, std::string_view text)
+{
+    if (cell < 0 || cell >= static_cast<Cell>(captions_.size()))
+        return;
+    captions_[static_cast<std::size_t>(cell)].append(text);
 }
 
 void MemoryStore::clear() noexcept

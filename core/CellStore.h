@@ -22,6 +22,8 @@ public:
     virtual std::string_view caption(Cell cell) const = 0;
     // Replaces the caption of `cell`; does nothing for NoCell.
     virtual void setCaption(Cell cell, std::string_view text) = 0;
+    // Adds `text` at the end of the caption of `cell`; does nothing for NoCell.
+    virtual void appendCaption(Cell cell, std::string_view text);
 };
 
 // True when `a` and `b` are equal, ASCII letters compared without regard to case.

@@ -3,6 +3,7 @@
 #include "Grid.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace tess {
 
@@ -47,14 +48,15 @@ bool isDigit(std::string_view ch) noexcept
     return ch.size() == 1 && ch[0] >= '0' && ch[0] <= '9';
 }
 
-// The text as it may be quoted in a message: valid UTF-8 is kept whole, any
-// byte that is not part of a character becomes U+FFFD.
+// The text as it may be quoted in a message: valid UTF-8 is kept whole; a
+// byte that is not part of a character, and NUL, which would end the
+// message, become U+FFFD.
 std::string quotable(std::string_view text)
 {
     std::string out;
     while (!text.empty()) {
         const std::size_t n = charLength(text);
-        if (n == 1 && static_cast<unsigned char>(text[0]) >= 0x80)
+        if (n == 1 && (static_cast<unsigned char>(text[0]) >= 0x80 || text[0] == '\0'))
             out += "\xEF\xBF\xBD";
         else
             out.append(text.substr(0, n));
@@ -90,21 +92,26 @@ int StrToInt(std::string_view text)
     return value;
 }
 
+Grid::Grid(CellStore &store) : store_(store)
+{
+}
+
 CellStore::Cell Grid::cellNamed(std::string_view suffix) const
 {
-    name_.assign(CellPrefix);
-    name_.append(suffix);
-    return store_.find(name_);
+    constexpr std::size_t room = sizeof name_ - CellPrefix.size();
+    if (suffix.size() <= room) {
+        if (!suffix.empty())
+            std::memcpy(name_ + CellPrefix.size(), suffix.data(), suffix.size());
+        return store_.find(std::string_view(name_, CellPrefix.size() + suffix.size()));
+    }
+    longName_.assign(CellPrefix);
+    longName_.append(suffix);
+    return store_.find(longName_);
 }
 
 void Grid::AddDigit(std::string_view text)
 {
-    const CellStore::Cell cell = cellNamed(text);
-    if (cell == CellStore::NoCell)
-        return;
-    caption_.assign(store_.caption(cell));
-    caption_.append(text);
-    store_.setCaption(cell, caption_);
+    store_.appendCaption(cellNamed(text), text);
 }
 
 void Grid::CheckDate(std::string_view date)
@@ -130,6 +137,17 @@ void Grid::AddDateDigits(std::string_view date)
     }
 }
 
+namespace {
+// The decimal texts of `a` and `b`, one after the other.
+std::string joinedDecimal(unsigned a, unsigned b)
+{
+    char buf[8];
+    char *end = std::to_chars(buf, buf + 4, a).ptr;
+    end = std::to_chars(end, buf + sizeof buf, b).ptr;
+    return std::string(buf, end);
+}
+} // namespace
+
 void Grid::addNumber(unsigned value)
 {
     char buf[4];
@@ -148,10 +166,7 @@ NumberTexts Grid::AddWorkingNumbers(std::string_view date)
                              Sum2 / 10u, Sum4 / 10u, Sum2 % 10u, Sum4 % 10u})
         addNumber(v);
 
-    NumberTexts texts;
-    texts.destiny = std::to_string(Sum1) + std::to_string(Sum2);
-    texts.birth = std::to_string(Sum3) + std::to_string(Sum4);
-    return texts;
+    return {joinedDecimal(Sum1, Sum2), joinedDecimal(Sum3, Sum4)};
 }
 
 NumberTexts Grid::Calculate(std::string_view date)

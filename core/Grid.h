@@ -29,7 +29,7 @@ struct NumberTexts {
 
 class Grid {
 public:
-    explicit Grid(CellStore &store) : store_(store) {}
+    explicit Grid(CellStore &store);
 
     // Working numbers. Arithmetic on them wraps modulo 256.
     std::uint8_t Sum1 = 0;
@@ -64,8 +64,10 @@ private:
     void addNumber(unsigned value);
 
     CellStore &store_;
-    mutable std::string name_;    // "Number" + text, kept to spare allocations
-    std::string caption_;
+    // "Number" + text is put together here, so that finding a cell does not
+    // allocate; a longer text goes through longName_.
+    mutable char name_[16] = "Number";
+    mutable std::string longName_;
 };
 
 } // namespace tess

@@ -13,6 +13,7 @@ public:
     Cell find(std::string_view name) const override;
     std::string_view caption(Cell cell) const override;
     void setCaption(Cell cell, std::string_view text) override;
+    void appendCaption(Cell cell, std::string_view text) override;
 
     // Empties every caption, keeping their buffers.
     void clear() noexcept;

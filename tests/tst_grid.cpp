@@ -102,6 +102,7 @@ private slots:
         QTest::newRow("foreign separator") << QByteArray("25/05/1983") << QByteArray("'/' is not a valid integer value");
         QTest::newRow("Cyrillic letter") << QByteArray("25.0Ж.1983") << QByteArray("'Ж' is not a valid integer value");
         QTest::newRow("broken UTF-8") << QByteArray("25.\xD0.1983") << QByteArray("'\xEF\xBF\xBD' is not a valid integer value");
+        QTest::newRow("NUL") << QByteArray("25.05\0001983", 10) << QByteArray("'\xEF\xBF\xBD' is not a valid integer value");
         QTest::newRow("first character a dot") << QByteArray(".5") << QByteArray("'.' is not a valid integer value");
         QTest::newRow("empty") << QByteArray("") << QByteArray("'' is not a valid integer value");
     }

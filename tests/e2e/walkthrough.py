@@ -121,9 +121,16 @@ try:
     reading = window("Цифра 9 - Память")
     shot("reading")
     check("reading window title", xdotool("getwindowname", reading), ["Цифра", "9", "-", "Память"])
+
+    # Файл → Выход ends the program, cleanly.
+    click(main, 20, 9)
+    time.sleep(0.3)
+    click(main, 40, 30)
+    check("exit status after Выход", app_process.wait(timeout=20), 0)
 finally:
-    app_process.terminate()
-    app_process.wait(timeout=10)
+    if app_process.poll() is None:
+        app_process.terminate()
+        app_process.wait(timeout=10)
 
 if failures:
     print(f"0 passed, {len(failures)} failed")

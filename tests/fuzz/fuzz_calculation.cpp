@@ -75,7 +75,7 @@ std::optional<std::string> offendingCharacter(std::string_view text)
     const std::size_t at = text.find_first_not_of("0123456789.");
     if (at != std::string_view::npos) {
         const std::size_t length = sequenceLength(text.substr(at));
-        return std::string(length == 0 ? Replacement : text.substr(at, length));
+        return std::string(length == 0 || text[at] == '\0' ? Replacement : text.substr(at, length));
     }
     if (text.empty() || text[0] == '.')
         return std::string(text.substr(0, 1));
@@ -132,9 +132,8 @@ void calculateAndCheck(tess::MemoryStore &store, tess::Grid &grid, std::string_v
         checkSuccess(before, store, grid, text, texts);
     } catch (const tess::ConvertError &e) {
         require(offending.has_value(), "the calculation failed on digits and dots");
-        // what() ends at the first NUL, so the expected message is cut there too.
         const std::string expected = "'" + *offending + "' is not a valid integer value";
-        if (std::string_view(e.what()) != expected.c_str()) {
+        if (std::string_view(e.what()) != expected) {
             std::fprintf(stderr, "fuzz_calculation: message \"%s\", expected \"%s\"\n", e.what(), expected.c_str());
             std::abort();
         }
