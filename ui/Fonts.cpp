@@ -6,33 +6,57 @@
 
 namespace Fonts {
 
-void mapFamilies()
+namespace {
+
+struct Family {
+    QLatin1StringView described;
+    QLatin1StringView installed;
+};
+
+constexpr Family Families[] = {
+    {QLatin1StringView("Times New Roman"), QLatin1StringView("Liberation Serif")},
+    {QLatin1StringView("MS Sans Serif"), QLatin1StringView("Liberation Sans")},
+    {QLatin1StringView("Book Antiqua"), QLatin1StringView("P052")},
+    {QLatin1StringView("Bookman Old Style"), QLatin1StringView("URW Bookman")},
+};
+
+void applyTo(QWidget *widget)
 {
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Book Antiqua"), QStringLiteral("P052"));
-    QFont::insertSubstitution(QStringLiteral("Bookman Old Style"), QStringLiteral("URW Bookman"));
+    QFont font = widget->font();
+    bool changed = false;
+    if (font.resolveMask() & QFont::FamiliesResolved) {
+        // Asking for the free family at once spares the font database a
+        // failed search for the described one.
+        for (const Family &f : Families) {
+            if (font.family() == f.described) {
+                font.setFamily(f.installed);
+                changed = true;
+            }
+        }
+    }
+    if (const QVariant size = widget->property("pixelSize"); size.isValid()) {
+        font.setPixelSize(size.toInt());
+        changed = true;
+    }
+    if (changed)
+        widget->setFont(font);
 }
 
-namespace {
-void applyPixelSize(QWidget *widget)
-{
-    const QVariant size = widget->property("pixelSize");
-    if (!size.isValid())
-        return;
-    QFont font = widget->font();
-    font.setPixelSize(size.toInt());
-    widget->setFont(font);
-}
 } // namespace
 
-void applyPixelSizes(QWidget *form)
+void mapFamilies()
+{
+    for (const Family &f : Families)
+        QFont::insertSubstitution(f.described, f.installed);
+}
+
+void apply(QWidget *form)
 {
     // Parents come before their children, so a child that names no size of
     // its own inherits its parent's.
-    applyPixelSize(form);
+    applyTo(form);
     for (QWidget *child : form->findChildren<QWidget *>())
-        applyPixelSize(child);
+        applyTo(child);
 }
 
 } // namespace Fonts

@@ -5,12 +5,14 @@ class QWidget;
 
 namespace Fonts {
 
-// Maps the families the window descriptions name to metric-compatible free
-// families with Cyrillic. Call once, before any window is made.
+// Lets rich text that names the described families (the help pages) find
+// the free families that stand in for them. Call once, before any window is made.
 void mapFamilies();
 
-// A window description gives a font height in pixels as the dynamic property
-// "pixelSize"; applies it to `form` and every widget inside it.
-void applyPixelSizes(QWidget *form);
+// Makes the fonts of a window description real, for `form` and every widget
+// inside it: a family it names is replaced by the metric-compatible free
+// family with Cyrillic that stands in for it, and a height given in pixels as
+// the dynamic property "pixelSize" becomes the font's pixel size.
+void apply(QWidget *form);
 
 } // namespace Fonts

@@ -15,19 +15,28 @@ namespace {
 constexpr QSize FirstSize(788, 594);
 } // namespace
 
-TFormHelp::TFormHelp(QWidget *parent) : QWidget(parent, Qt::Tool), ui(std::make_unique<Ui::TFormHelp>())
+TFormHelp::TFormHelp(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
-    ui->setupUi(this);
-    Fonts::applyPixelSizes(this);
     setAttribute(Qt::WA_QuitOnClose, false);
-    connect(ui->WebBrowser, &QTextBrowser::anchorClicked, this, &TFormHelp::followLink);
+    setWindowTitle(QStringLiteral("Справка"));
 }
 
 TFormHelp::~TFormHelp() = default;
 
-QTextBrowser *TFormHelp::WebBrowser() const
+Ui::TFormHelp &TFormHelp::controls()
 {
-    return ui->WebBrowser;
+    if (!ui) {
+        ui = std::make_unique<Ui::TFormHelp>();
+        ui->setupUi(this);
+        Fonts::apply(this);
+        connect(ui->WebBrowser, &QTextBrowser::anchorClicked, this, &TFormHelp::followLink);
+    }
+    return *ui;
+}
+
+QTextBrowser *TFormHelp::WebBrowser()
+{
+    return controls().WebBrowser;
 }
 
 QString TFormHelp::pagePath(Page page)
@@ -38,6 +47,7 @@ QString TFormHelp::pagePath(Page page)
 
 void TFormHelp::showPage(Page page)
 {
+    controls();
     if (!placed_) {
         // Centred on the desktop the first time; after that it keeps its
         // place and size.
@@ -53,11 +63,12 @@ void TFormHelp::showPage(Page page)
 
 void TFormHelp::navigate(const QString &path)
 {
+    QTextBrowser *browser = WebBrowser();
     if (QFileInfo(path).isFile()) {
-        ui->WebBrowser->setSource(QUrl::fromLocalFile(path));
+        browser->setSource(QUrl::fromLocalFile(path));
         return;
     }
-    ui->WebBrowser->setHtml(
+    browser->setHtml(
         QStringLiteral("<html><body style=\"font-family: 'Times New Roman'\">"
                        "<h2 style=\"color: #000080\">Страница справки не найдена</h2>"
                        "<p>Не удалось открыть файл</p><p><tt>%1</tt></p>"

@@ -29,10 +29,12 @@ public:
     // saying so, naming the path.
     void navigate(const QString &path);
 
-    QTextBrowser *WebBrowser() const;
+    QTextBrowser *WebBrowser();
 
 private:
     void followLink(const QUrl &link);
+    // The browser is made when the first page needs it.
+    Ui::TFormHelp &controls();
 
     std::unique_ptr<Ui::TFormHelp> ui;
     bool placed_ = false;

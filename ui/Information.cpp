@@ -7,24 +7,34 @@
 TNumeral::TNumeral(QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::TNumeral>()), mainWindow_(mainWindow)
+      mainWindow_(mainWindow)
 {
-    ui->setupUi(this);
-    Fonts::applyPixelSizes(this);
-    setFixedSize(size());
     setAttribute(Qt::WA_QuitOnClose, false);
-    connect(ui->Close, &QPushButton::clicked, this, &TNumeral::CloseClick);
+    setFixedSize(321, 144);
 }
 
 TNumeral::~TNumeral() = default;
 
-QPlainTextEdit *TNumeral::ShowInfo() const
+Ui::TNumeral &TNumeral::controls()
 {
-    return ui->ShowInfo;
+    if (!ui) {
+        ui = std::make_unique<Ui::TNumeral>();
+        ui->setupUi(this);
+        Fonts::apply(this);
+        setFixedSize(size());
+        connect(ui->Close, &QPushButton::clicked, this, &TNumeral::CloseClick);
+    }
+    return *ui;
+}
+
+QPlainTextEdit *TNumeral::ShowInfo()
+{
+    return controls().ShowInfo;
 }
 
 void TNumeral::ShowReading(const QString &title, const QString &text)
 {
+    controls();
     setWindowTitle(title);
     if (!isVisible()) {
         if (!placed_ && mainWindow_) {

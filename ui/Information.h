@@ -22,12 +22,15 @@ public:
     // the text area to `text`.
     void ShowReading(const QString &title, const QString &text);
 
-    QPlainTextEdit *ShowInfo() const;
+    QPlainTextEdit *ShowInfo();
 
 public slots:
     void CloseClick();
 
 private:
+    // The controls are made when the first reading needs them.
+    Ui::TNumeral &controls();
+
     std::unique_ptr<Ui::TNumeral> ui;
     QWidget *mainWindow_;
     bool placed_ = false;

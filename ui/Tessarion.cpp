@@ -68,7 +68,7 @@ TMain::TMain(QWidget *parent)
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TMain>()), store_((ui->setupUi(this), this)), grid_(store_)
 {
-    Fonts::applyPixelSizes(this);
+    Fonts::apply(this);
 
     // The date is typed in the system's highlight colour.
     QPalette datePalette = ui->Date->palette();

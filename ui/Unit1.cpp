@@ -13,7 +13,7 @@ TFbegin::TFbegin(QWidget *mainWindow)
       ui(std::make_unique<Ui::TFbegin>()), mainWindow_(mainWindow)
 {
     ui->setupUi(this);
-    Fonts::applyPixelSizes(this);
+    Fonts::apply(this);
     // Each label is as large as its text.
     for (QLabel *label : ui->PBegin->findChildren<QLabel *>())
         label->adjustSize();

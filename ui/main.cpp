@@ -3,6 +3,10 @@
 
 #include <QApplication>
 
+#ifdef TESSARION_STARTUP_PROBE
+#include "StartupProbe.h"
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +39,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     SetUpApplication(app);
     Windows windows;
+#ifdef TESSARION_STARTUP_PROBE
+    StartupProbe probe{&windows.Fbegin, &windows.Main};
+#endif
     windows.Main.show();
     return app.exec();
 }

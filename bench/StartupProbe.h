@@ -1,0 +1,39 @@
+// Watches windows at start-up: once each has been painted, prints the time on
+// the monotonic clock and ends the event loop. Built into the start-up
+// benchmark's copies of the program, never into the program itself.
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
+#include <initializer_list>
+#include <set>
+
+class StartupProbe : public QObject {
+public:
+    StartupProbe(std::initializer_list<QWidget *> windows) : waiting_(windows)
+    {
+        for (QWidget *w : windows)
+            w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && waiting_.erase(static_cast<QWidget *>(watched)) && waiting_.empty()) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("painted %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::set<QWidget *> waiting_;
+};
