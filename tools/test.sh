@@ -20,7 +20,6 @@ echo "== Every test, with AddressSanitizer, LeakSanitizer and UndefinedBehaviorS
     cd "$TOP/build-asan"
     ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    LSAN_OPTIONS=suppressions="$TOP/tests/lsan.supp":print_suppressions=0 \
         ctest --output-on-failure --parallel "$jobs"
 )
 
