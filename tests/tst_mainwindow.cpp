@@ -221,6 +221,22 @@ private slots:
         QCOMPARE(errors.size(), 1);
     }
 
+    // Clicking Make with the year half-typed reports the field's error alone
+    // and calculates nothing.
+    void makeClickedFromAHalfFilledField()
+    {
+        date()->setFocus();
+        QTest::keyClick(date(), Qt::Key_End);
+        QTest::keyClick(date(), Qt::Key_Backspace);
+        QSignalSpy rejected(date(), &DateEdit::invalidInputRejected);
+        const Screen before = screen();
+        QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
+        QVERIFY(rejected.count() == 1 || rejected.wait(1000));
+        QCOMPARE(errors, QStringList{"Invalid input value.  Use escape key to abandon changes."});
+        QCOMPARE(screen(), before);
+        QCOMPARE(QApplication::focusWidget(), date());
+    }
+
     void readings_data()
     {
         QTest::addColumn<QString>("typed");

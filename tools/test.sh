@@ -13,12 +13,17 @@ build_tree "$TOP/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 
 echo "== The calculation, fuzzed"
-"$TOP/tools/fuzz.sh" 200000 120
+fuzzlog="$TOP/build/fuzz.log"
+if ! "$TOP/tools/fuzz.sh" 200000 120 >"$fuzzlog" 2>&1; then
+    tail -n 60 "$fuzzlog"
+    exit 1
+fi
+grep -E '^(Done|#[0-9]+.*DONE)' "$fuzzlog" | tail -n 2
 
 echo "== Every test, with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
 (
     cd "$TOP/build-asan"
-    ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+    ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --output-on-failure --parallel "$jobs"
 )

@@ -15,6 +15,10 @@ public:
     // What the field reports when it is left with a required position blank.
     static QString invalidInputMessage();
 
+    // True from leaving the field with a required position blank until the
+    // error box about it has been shown and the focus taken back.
+    bool isRejectingInput() const { return rejecting_; }
+
 signals:
     // The field was left after an edit with a required position blank; the
     // error box has been shown and the focus taken back.

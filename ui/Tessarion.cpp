@@ -178,6 +178,10 @@ void TMain::setLineButtonsEnabled(bool enabled)
 
 void TMain::MakeClick()
 {
+    // A click that took the focus from a date field left half-filled does not
+    // count: the field reports the blank and takes the focus back.
+    if (ui->Date->isRejectingInput())
+        return;
     const std::string date = ui->Date->dateText().toStdString();
     // A date that cannot be converted is refused before anything changes.
     tess::Grid::CheckDate(date);
