@@ -69,6 +69,8 @@ TMain::TMain(QWidget *parent)
       ui(std::make_unique<Ui::TMain>()), store_((ui->setupUi(this), this)), grid_(store_)
 {
     Fonts::apply(this);
+    for (const tess::GridLine &line : tess::GridLines)
+        lineButtons_[static_cast<std::size_t>(line.id)] = findChild<QAbstractButton *>(fromUtf8(line.button));
 
     // The date is typed in the system's highlight colour.
     QPalette datePalette = ui->Date->palette();
@@ -163,11 +165,6 @@ bool TMain::eventFilter(QObject *watched, QEvent *event)
 Panel *TMain::cell(int digit) const
 {
     return store_.panel("Number" + std::to_string(digit));
-}
-
-QAbstractButton *TMain::lineButton(LineId line) const
-{
-    return findChild<QAbstractButton *>(fromUtf8(tess::Line(line).button));
 }
 
 void TMain::setLineButtonsEnabled(bool enabled)

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -86,12 +87,13 @@ private:
     void showLineReading(tess::LineId line);
     void highlightLine(tess::LineId line);
     void setLineButtonsEnabled(bool enabled);
-    QAbstractButton *lineButton(tess::LineId line) const;
+    QAbstractButton *lineButton(tess::LineId line) const { return lineButtons_[static_cast<std::size_t>(line)]; }
     Panel *cell(int digit) const;
 
     std::unique_ptr<Ui::TMain> ui;
     PanelStore store_;
     tess::Grid grid_;
+    std::array<QAbstractButton *, tess::GridLines.size()> lineButtons_{}; // by LineId
     TNumeral *Numeral = nullptr;
     TFormHelp *FormHelp = nullptr;
 };
