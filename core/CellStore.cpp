@@ -2,6 +2,8 @@
 #include "CellStore.h"
 #include "MemoryStore.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace tess {
@@ -44,18 +46,27 @@ void CellStore::appendCaption(Cell cell, std::string_view text)
     setCaption(cell, caption);
 }
 
+namespace {
+template <class Word>
+Word load(const char *bytes) noexcept
+{
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+} // namespace
+
 CellStore::Cell MemoryStore::find(std::string_view name) const
 {
-    // "Number" and one digit. Setting bit 5 lowers an ASCII letter, and no
-    // other byte becomes one of the letters of "number" that way.
-    constexpr std::string_view prefix = "number";
-    if (name.size() != prefix.size() + 1)
+    // "Number" and one digit 1 ... 9, compared four and two letters at a
+    // time. Setting bit 5 lowers an ASCII letter, and no other byte becomes
+    // one of the letters of "number" that way.
+    if (name.size() != 7)
         return NoCell;
-    unsigned diff = 0;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        diff |= static_cast<unsigned char>(name[i] | 0x20) ^ static_cast<unsigned char>(prefix[i]);
-    const char digit = name.back();
-    if (diff != 0 || digit < '1' || digit > '9')
+    const bool number = (load<std::uint32_t>(name.data()) | 0x20202020u) == load<std::uint32_t>("numb") &&
+                        (load<std::uint16_t>(name.data() + 4) | 0x2020u) == load<std::uint16_t>("er");
+    const char digit = name[6];
+    if (!number || digit < '1' || digit > '9')
         return NoCell;
     return digit - '1';
 }
@@ -71,7 +82,11 @@ void MemoryStore::setCaption(Cell cell, std::string_view text)
 {
     if (cell < 0 || cell >= static_cast<Cell>(captions_.size()))
         return;
-    captions_[static_cast<std::size_t>(cell)].assign(text);
+    std::string &caption = captions_[static_cast<std::size_t>(cell)];
+    if (text.empty())
+        caption.clear();
+    else
+        caption.assign(text);
 }
 
 void MemoryStore::appendCaption(Cell cell, std::string_view text)
