@@ -52,11 +52,13 @@ void mapFamilies()
 
 void apply(QWidget *form)
 {
-    // Parents come before their children, so a child that names no size of
-    // its own inherits its parent's.
+    // Children come before their parents: a child that names its own font is
+    // then laid out once, and a parent's font reaches the children that name
+    // none when the parent's turn comes.
+    const QList<QWidget *> children = form->findChildren<QWidget *>();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        applyTo(*it);
     applyTo(form);
-    for (QWidget *child : form->findChildren<QWidget *>())
-        applyTo(child);
 }
 
 } // namespace Fonts
