@@ -4,7 +4,7 @@ set -euo pipefail
 . "$(dirname "$0")/setup.sh"
 
 need_packages $PROGRAM_PACKAGES
-build_tree "$TOP/build" >/dev/null
+build_tree "$TOP/build"
 # The help pages are read from the Help folder of the current directory.
 cd "$TOP"
 exec "$TOP/build/ui/tessarion"
