@@ -8,8 +8,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <initializer_list>
 #include <set>
 
@@ -25,9 +25,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && waiting_.erase(static_cast<QWidget *>(watched)) && waiting_.empty()) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("painted %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            // The steady clock is the monotonic clock the benchmark's runner reads.
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("painted %lld\n",
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
             std::fflush(stdout);
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         }
