@@ -105,6 +105,7 @@ try:
     xdotool("type", "--delay", "30", "29021996")
     shot("date-typed")
     click(main, 47, 132)
+    wait_for("the destiny number", lambda: by_description(app, "Число судьбы").name)
     shot("calculated")
 
     cells = [by_description(app, d).name for d in (
@@ -122,10 +123,17 @@ try:
     shot("reading")
     check("reading window title", xdotool("getwindowname", reading), ["Цифра", "9", "-", "Память"])
 
-    # Файл → Выход ends the program, cleanly.
-    click(main, 20, 9)
-    time.sleep(0.3)
-    click(main, 40, 30)
+    # Файл → Выход ends the program, cleanly. The menu may take a moment to
+    # open, so a click that missed it is tried again.
+    for attempt in range(1, 6):
+        click(main, 20, 9)
+        time.sleep(0.3 * attempt)
+        click(main, 40, 30)
+        try:
+            app_process.wait(timeout=3)
+            break
+        except subprocess.TimeoutExpired:
+            xdotool("key", "Escape")
     check("exit status after Выход", app_process.wait(timeout=20), 0)
 finally:
     if app_process.poll() is None:
