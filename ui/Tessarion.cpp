@@ -12,7 +12,6 @@
 #include "ui_Tessarion.h"
 
 #include <QDesktopServices>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QToolButton>
 #include <QUrl>
@@ -63,6 +62,8 @@ constexpr void (TMain::*CellHandlers[])() = {
 
 } // namespace
 
+// The controls are made before the store, which takes the panels among them
+// as its cells.
 TMain::TMain(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
