@@ -93,7 +93,11 @@ void MemoryStore::appendCaption(Cell cell, std::string_view text)
 {
     if (cell < 0 || cell >= static_cast<Cell>(captions_.size()))
         return;
-    captions_[static_cast<std::size_t>(cell)].append(text);
+    std::string &caption = captions_[static_cast<std::size_t>(cell)];
+    if (text.size() == 1)
+        caption.push_back(text[0]);
+    else
+        caption.append(text);
 }
 
 void MemoryStore::clear() noexcept

@@ -8,7 +8,8 @@ namespace tess {
 // A store of named captions. The grid lives in the captions of the cells
 // "Number1" ... "Number9"; the main window's panels are one store, an
 // in-memory table is another. A name that matches nothing gives NoCell, and
-// reading or writing NoCell does nothing.
+// reading or writing NoCell does nothing. A store's cells and their names
+// stay the same for its whole life; only captions change.
 class CellStore {
 public:
     using Cell = int;

@@ -94,19 +94,31 @@ int StrToInt(std::string_view text)
 
 Grid::Grid(CellStore &store) : store_(store)
 {
+    byCharacter_.fill(NotAsked);
 }
 
 CellStore::Cell Grid::cellNamed(std::string_view suffix) const
 {
+    const bool oneCharacter = suffix.size() == 1 && static_cast<unsigned char>(suffix[0]) < byCharacter_.size();
+    if (oneCharacter) {
+        const CellStore::Cell known = byCharacter_[static_cast<unsigned char>(suffix[0])];
+        if (known != NotAsked)
+            return known;
+    }
+    CellStore::Cell cell;
     constexpr std::size_t room = sizeof name_ - CellPrefix.size();
     if (suffix.size() <= room) {
         if (!suffix.empty())
             std::memcpy(name_ + CellPrefix.size(), suffix.data(), suffix.size());
-        return store_.find(std::string_view(name_, CellPrefix.size() + suffix.size()));
+        cell = store_.find(std::string_view(name_, CellPrefix.size() + suffix.size()));
+    } else {
+        longName_.assign(CellPrefix);
+        longName_.append(suffix);
+        cell = store_.find(longName_);
     }
-    longName_.assign(CellPrefix);
-    longName_.append(suffix);
-    return store_.find(longName_);
+    if (oneCharacter)
+        byCharacter_[static_cast<unsigned char>(suffix[0])] = cell;
+    return cell;
 }
 
 void Grid::AddDigit(std::string_view text)

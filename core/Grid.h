@@ -4,6 +4,7 @@
 #include "CellStore.h"
 #include "GridLines.h"
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -68,6 +69,10 @@ private:
     // allocate; a longer text goes through longName_.
     mutable char name_[16] = "Number";
     mutable std::string longName_;
+    // What "Number" + one ASCII character names, once asked: the store's
+    // names never change, so the answer does not either.
+    static constexpr CellStore::Cell NotAsked = CellStore::NoCell - 1;
+    mutable std::array<CellStore::Cell, 128> byCharacter_;
 };
 
 } // namespace tess
