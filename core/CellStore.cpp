@@ -100,10 +100,4 @@ void MemoryStore::appendCaption(Cell cell, std::string_view text)
         caption.append(text);
 }
 
-void MemoryStore::clear() noexcept
-{
-    for (auto &c : captions_)
-        c.clear();
-}
-
 } // namespace tess

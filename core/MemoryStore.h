@@ -15,9 +15,6 @@ public:
     void setCaption(Cell cell, std::string_view text) override;
     void appendCaption(Cell cell, std::string_view text) override;
 
-    // Empties every caption, keeping their buffers.
-    void clear() noexcept;
-
 private:
     std::array<std::string, 9> captions_;
 };
