@@ -75,14 +75,15 @@ std::string_view textOf(Pick pick)
         return Entry(pick.first);
     static const std::array<std::string, EntryCount> runs = [] {
         std::array<std::string, EntryCount> joined;
-        for (const auto &table : DigitTables)
-            for (const Pick p : table.band)
-                if (p.n > 1)
-                    joined[static_cast<std::size_t>(p.first)] = Joined(p.first, p.n);
-        for (const auto &band : LineBands)
+        const auto join = [&joined](const Band &band) {
             for (const Pick p : band)
                 if (p.n > 1)
                     joined[static_cast<std::size_t>(p.first)] = Joined(p.first, p.n);
+        };
+        for (const auto &table : DigitTables)
+            join(table.band);
+        for (const auto &band : LineBands)
+            join(band);
         return joined;
     }();
     return runs[static_cast<std::size_t>(pick.first)];
