@@ -98,6 +98,8 @@ class TestMainWindow : public QObject {
     }
 
 private slots:
+    void initTestCase() { SetUpApplication(*qApp); }
+
     void init()
     {
         errors.clear();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,7 @@ public slots:
 private slots:
     void initTestCase()
     {
+        SetUpApplication(*qApp);
         startDir = QDir::currentPath();
         QVERIFY(dir.isValid());
         for (const char *scheme : {"mailto", "http", "https"})
@@ -63,6 +65,15 @@ private slots:
         w.reset();
         QDir::setCurrent(startDir);
         QDir(dir.filePath("Help")).removeRecursively();
+    }
+
+    void applicationSetUp()
+    {
+        QCOMPARE(QApplication::windowIcon().pixmap(48, 48).size(), QSize(48, 48));
+        QStyle *style = QApplication::style();
+        QCOMPARE(style->styleHint(QStyle::SH_MenuBar_AltKeyNavigation), 1);
+        // The menu bar's overflow icon is made when first asked for, and is real.
+        QVERIFY(!style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16, 16).isNull());
     }
 
     void startWindowCoversTheMainWindow()
