@@ -1,42 +1,27 @@
-// Benchmarks of one grid calculation, one digit reading and one line reading on the in-memory store.
-#include "core/Grid.h"
-#include "core/MemoryStore.h"
+// Benchmarks of one grid calculation, one digit reading and one line reading.
+#include "core/Calculation.h"
 #include "readings/Readings.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstddef>
 
 namespace {
 
 constexpr std::string_view Date = "25.05.1983";
 
-// A grid holding the calculation of Date.
-struct CalculatedGrid {
-    tess::MemoryStore store;
-    tess::Grid grid{store};
-    CalculatedGrid() { grid.Calculate(Date); }
-};
-
 void Calculation(benchmark::State &state)
 {
-    CalculatedGrid g;
-    for (auto _ : state) {
-        g.grid.Reset();
-        tess::NumberTexts texts = g.grid.Calculate(Date);
-        benchmark::DoNotOptimize(texts);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tess::Calculate(Date));
 }
 BENCHMARK(Calculation);
 
 // Each iteration reads the next digit, 1 to 9 in turn.
 void DigitReading(benchmark::State &state)
 {
-    CalculatedGrid g;
+    const tess::Result r = tess::Calculate(Date);
     int digit = 1;
     for (auto _ : state) {
-        tess::Reading reading = tess::DigitReading(digit, g.grid.Count(digit));
-        benchmark::DoNotOptimize(reading);
+        benchmark::DoNotOptimize(tess::DigitReading(digit, r.count(digit)));
         digit = digit % 9 + 1;
     }
 }
@@ -45,12 +30,11 @@ BENCHMARK(DigitReading);
 // Each iteration reads the next of the eight lines in turn.
 void LineReading(benchmark::State &state)
 {
-    CalculatedGrid g;
+    const tess::Result r = tess::Calculate(Date);
     std::size_t i = 0;
     for (auto _ : state) {
-        const tess::GridLine &line = tess::GridLines[i];
-        tess::Reading reading = tess::LineReading(line.id, g.grid.Total(line));
-        benchmark::DoNotOptimize(reading);
+        const tess::LineId line = tess::GridLines[i].id;
+        benchmark::DoNotOptimize(tess::LineReading(line, r.total(line)));
         i = (i + 1) % tess::GridLines.size();
     }
 }

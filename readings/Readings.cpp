@@ -67,26 +67,10 @@ constexpr std::string_view Talent = "Есть природный талант, �
 constexpr std::string_view ManyTalents =
     "Много различных природных талантов, но каждый из них очень мал (почти нет)";
 
-// The text of a pick. Runs of several entries are joined once, on first use,
-// and kept for the life of the program.
-std::string_view textOf(Pick pick)
+// The text of a pick: one entry, or a run of entries joined into one paragraph.
+std::string textOf(Pick pick)
 {
-    if (pick.n == 1)
-        return Entry(pick.first);
-    static const std::array<std::string, EntryCount> runs = [] {
-        std::array<std::string, EntryCount> joined;
-        const auto join = [&joined](const Band &band) {
-            for (const Pick p : band)
-                if (p.n > 1)
-                    joined[static_cast<std::size_t>(p.first)] = Joined(p.first, p.n);
-        };
-        for (const auto &table : DigitTables)
-            join(table.band);
-        for (const auto &band : LineBands)
-            join(band);
-        return joined;
-    }();
-    return runs[static_cast<std::size_t>(pick.first)];
+    return pick.n == 1 ? std::string(Entry(pick.first)) : Joined(pick.first, pick.n);
 }
 
 std::size_t bandOf(int n, const char *what)
@@ -112,9 +96,9 @@ Reading LineReading(LineId line, int total)
     const std::string_view title = Line(line).title;
     switch (line) {
     case LineId::Diagonal1:
-        return {title, SpiritualityTexts[band]};
+        return {title, std::string(SpiritualityTexts[band])};
     case LineId::Column3:
-        return {title, band == 0 ? NoTalent : band < TopBand ? Talent : ManyTalents};
+        return {title, std::string(band == 0 ? NoTalent : band < TopBand ? Talent : ManyTalents)};
     default:
         return {title, textOf(LineBands[static_cast<std::size_t>(line)][band])};
     }

@@ -3,13 +3,14 @@
 
 #include "../core/GridLines.h"
 
+#include <string>
 #include <string_view>
 
 namespace tess {
 
 struct Reading {
     std::string_view title;
-    std::string_view text;
+    std::string text;
 };
 
 // Highest count or total that has a band of its own; everything above

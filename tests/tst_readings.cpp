@@ -1,4 +1,5 @@
 // The stored reading texts and the digit and line reading tables.
+#include "Golden.h"
 #include "readings/ReadingTexts.h"
 #include "readings/Readings.h"
 
@@ -136,6 +137,21 @@ private slots:
         const Reading r = LineReading(LineId(line), total);
         QCOMPARE(q(r.title), title);
         QCOMPARE(q(r.text), text);
+    }
+
+    // Every count and total, against the golden table: a reading table that
+    // picks the wrong entries for any band fails here.
+    void goldenTable()
+    {
+        const golden::Table table = golden::load();
+        QCOMPARE(table.digits.size(), 9);
+        QCOMPARE(table.lines.size(), 6);
+        for (int d = 1; d <= 9; ++d)
+            for (int count = 0; count <= 12; ++count)
+                QCOMPARE(q(DigitReading(d, count).text), golden::textOf(table.digits[d], count));
+        for (auto it = table.lines.cbegin(); it != table.lines.cend(); ++it)
+            for (int total = 0; total <= 31; ++total)
+                QCOMPARE(q(LineReading(LineId(it.key()), total).text), golden::textOf(it.value(), total));
     }
 
     void badArgumentsAreReported()

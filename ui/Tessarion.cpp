@@ -1,5 +1,5 @@
-// The main window. The grid lives in the captions of the cells Number1 ...
-// Number9; the calculation reaches them by name through the panel store.
+// The main window. It keeps the grid it shows and draws it into the cells
+// Number1 ... Number9 and the number panels.
 #include "Tessarion.h"
 
 #include "DateEdit.h"
@@ -38,40 +38,25 @@ void connectGuarded(Sender *sender, Signal signal, TMain *window, void (TMain::*
     QObject::connect(sender, signal, window, [window, handler] { ErrorBox::guard([&] { (window->*handler)(); }); });
 }
 
-struct LineHandlers {
-    LineId line;
-    void (TMain::*click)();
-    void (TMain::*mouseMove)();
-};
-
-constexpr LineHandlers LineHandlerTable[] = {
-    {LineId::Row1, &TMain::BtmSt1Click, &TMain::BtmSt1MouseMove},
-    {LineId::Row2, &TMain::BtmSt2Click, &TMain::BtmSt2MouseMove},
-    {LineId::Row3, &TMain::BtmSt3Click, &TMain::BtmSt3MouseMove},
-    {LineId::Column1, &TMain::BtmCol1Click, &TMain::BtmCol1MouseMove},
-    {LineId::Column2, &TMain::BtmCol2Click, &TMain::BtmCol2MouseMove},
-    {LineId::Column3, &TMain::BtmCol3Click, &TMain::BtmCol3MouseMove},
-    {LineId::Diagonal1, &TMain::BtmDiag1Click, &TMain::BtmDiag1MouseMove},
-    {LineId::Diagonal2, &TMain::BtmDiag2Click, &TMain::BtmDiag2MouseMove},
-};
-
-constexpr void (TMain::*CellHandlers[])() = {
-    &TMain::Number1Click, &TMain::Number2Click, &TMain::Number3Click, &TMain::Number4Click, &TMain::Number5Click,
-    &TMain::Number6Click, &TMain::Number7Click, &TMain::Number8Click, &TMain::Number9Click,
-};
-
 } // namespace
 
-// The controls are made before the store, which takes the panels among them
-// as its cells.
 TMain::TMain(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::TMain>()), store_((ui->setupUi(this), this)), grid_(store_)
+      ui(std::make_unique<Ui::TMain>())
 {
+    ui->setupUi(this);
     Fonts::apply(this);
-    for (const tess::GridLine &line : tess::GridLines)
-        lineButtons_[static_cast<std::size_t>(line.id)] = findChild<QAbstractButton *>(fromUtf8(line.button));
+    lines_ = {
+        {LineId::Row1, ui->BtmSt1, &TMain::BtmSt1Click, &TMain::BtmSt1MouseMove},
+        {LineId::Row2, ui->BtmSt2, &TMain::BtmSt2Click, &TMain::BtmSt2MouseMove},
+        {LineId::Row3, ui->BtmSt3, &TMain::BtmSt3Click, &TMain::BtmSt3MouseMove},
+        {LineId::Column1, ui->BtmCol1, &TMain::BtmCol1Click, &TMain::BtmCol1MouseMove},
+        {LineId::Column2, ui->BtmCol2, &TMain::BtmCol2Click, &TMain::BtmCol2MouseMove},
+        {LineId::Column3, ui->BtmCol3, &TMain::BtmCol3Click, &TMain::BtmCol3MouseMove},
+        {LineId::Diagonal1, ui->BtmDiag1, &TMain::BtmDiag1Click, &TMain::BtmDiag1MouseMove},
+        {LineId::Diagonal2, ui->BtmDiag2, &TMain::BtmDiag2Click, &TMain::BtmDiag2MouseMove},
+    };
 
     // The date is typed in the system's highlight colour.
     QPalette datePalette = ui->Date->palette();
@@ -112,12 +97,12 @@ void TMain::describeForAssistiveTools()
         cell(d)->setAccessibleDescription(fromUtf8(tess::DigitReading(d, 0).title));
     // A line button showing a digit is named by its line's title; one
     // showing a word is named by the word and described by the title.
-    for (const tess::GridLine &line : tess::GridLines) {
-        QAbstractButton *button = lineButton(line.id);
-        if (qobject_cast<QToolButton *>(button))
-            button->setAccessibleName(fromUtf8(line.title));
+    for (const LineControls &l : lines_) {
+        const QString title = fromUtf8(tess::Line(l.line).title);
+        if (qobject_cast<QToolButton *>(l.button))
+            l.button->setAccessibleName(title);
         else
-            button->setAccessibleDescription(fromUtf8(line.title));
+            l.button->setAccessibleDescription(title);
     }
 }
 
@@ -131,12 +116,16 @@ void TMain::connectHandlers()
             ui->Make->click();
     });
 
+    constexpr void (TMain::*cellClicks[])() = {
+        &TMain::Number1Click, &TMain::Number2Click, &TMain::Number3Click, &TMain::Number4Click, &TMain::Number5Click,
+        &TMain::Number6Click, &TMain::Number7Click, &TMain::Number8Click, &TMain::Number9Click,
+    };
     for (int d = 1; d <= 9; ++d)
-        connectGuarded(cell(d), &Panel::clicked, this, CellHandlers[d - 1]);
+        connectGuarded(cell(d), &Panel::clicked, this, cellClicks[d - 1]);
 
-    for (const LineHandlers &h : LineHandlerTable) {
-        connectGuarded(lineButton(h.line), &QAbstractButton::clicked, this, h.click);
-        lineButton(h.line)->installEventFilter(this);
+    for (const LineControls &l : lines_) {
+        connectGuarded(l.button, &QAbstractButton::clicked, this, l.click);
+        l.button->installEventFilter(this);
     }
     ui->Image1->installEventFilter(this);
 
@@ -154,9 +143,9 @@ bool TMain::eventFilter(QObject *watched, QEvent *event)
         if (watched == ui->Image1) {
             BackMouseMove();
         } else {
-            for (const LineHandlers &h : LineHandlerTable) {
-                if (watched == lineButton(h.line))
-                    (this->*h.mouseMove)();
+            for (const LineControls &l : lines_) {
+                if (watched == l.button)
+                    (this->*l.mouseMove)();
             }
         }
     }
@@ -165,13 +154,26 @@ bool TMain::eventFilter(QObject *watched, QEvent *event)
 
 Panel *TMain::cell(int digit) const
 {
-    return store_.panel("Number" + std::to_string(digit));
+    Panel *const cells[] = {ui->Number1, ui->Number2, ui->Number3, ui->Number4, ui->Number5,
+                            ui->Number6, ui->Number7, ui->Number8, ui->Number9};
+    return cells[digit - 1];
 }
 
-void TMain::setLineButtonsEnabled(bool enabled)
+// Draws the grid kept (or an empty one) into the cells and number panels,
+// and enables what the state allows.
+void TMain::showResult()
 {
-    for (const tess::GridLine &line : tess::GridLines)
-        lineButton(line.id)->setEnabled(enabled);
+    const bool computed = result_.has_value();
+    for (int d = 1; d <= 9; ++d) {
+        cell(d)->setCaption(computed ? QString::fromStdString(result_->caption(d)) : QString());
+        cell(d)->setEnabled(computed);
+    }
+    ui->NBirth->setCaption(computed ? QString::fromStdString(result_->birth) : QString());
+    ui->NDoom->setCaption(computed ? QString::fromStdString(result_->destiny) : QString());
+    for (const LineControls &l : lines_)
+        l.button->setEnabled(computed);
+    ui->New->setEnabled(computed);
+    ui->Make->setEnabled(!computed);
 }
 
 void TMain::MakeClick()
@@ -180,44 +182,27 @@ void TMain::MakeClick()
     // count: the field reports the blank and takes the focus back.
     if (ui->Date->isRejectingInput())
         return;
-    const std::string date = ui->Date->dateText().toStdString();
-    // A date that cannot be converted is refused before anything changes.
-    tess::Grid::CheckDate(date);
-
-    grid_.AddDateDigits(date);
-    setLineButtonsEnabled(true);
-    ui->New->setEnabled(true);
-    for (int d = 1; d <= 9; ++d)
-        cell(d)->setEnabled(true);
-
-    const tess::NumberTexts numbers = grid_.AddWorkingNumbers(date);
-    ui->NBirth->setCaption(QString::fromStdString(numbers.birth));
-    ui->NDoom->setCaption(QString::fromStdString(numbers.destiny));
-    ui->Make->setEnabled(false);
+    // A date that cannot be converted raises here, before anything changes.
+    result_ = tess::Calculate(ui->Date->dateText().toStdString());
+    showResult();
 }
 
 void TMain::NewClick()
 {
-    grid_.Reset();
-    for (int d = 1; d <= 9; ++d)
-        cell(d)->setEnabled(false);
-    ui->NBirth->setCaption(QString());
-    ui->NDoom->setCaption(QString());
-    ui->Make->setEnabled(true);
-    setLineButtonsEnabled(false);
-    ui->New->setEnabled(false);
+    result_.reset();
+    showResult();
 }
 
 void TMain::showDigitReading(int digit)
 {
-    const tess::Reading reading = tess::DigitReading(digit, grid_.Count(digit));
-    Numeral->ShowReading(fromUtf8(reading.title), fromUtf8(reading.text));
+    const tess::Reading reading = tess::DigitReading(digit, result_ ? result_->count(digit) : 0);
+    Numeral->ShowReading(fromUtf8(reading.title), QString::fromStdString(reading.text));
 }
 
 void TMain::showLineReading(LineId line)
 {
-    const tess::Reading reading = tess::LineReading(line, grid_.Total(tess::Line(line)));
-    Numeral->ShowReading(fromUtf8(reading.title), fromUtf8(reading.text));
+    const tess::Reading reading = tess::LineReading(line, result_ ? result_->total(line) : 0);
+    Numeral->ShowReading(fromUtf8(reading.title), QString::fromStdString(reading.text));
 }
 
 void TMain::Number1Click() { showDigitReading(1); }

@@ -1,14 +1,14 @@
 // The main window: the date field, the grid of nine cells, the two numbers and the line buttons.
 #pragma once
 
-#include "PanelStore.h"
-#include "core/Grid.h"
+#include "core/Calculation.h"
 
 #include <QMainWindow>
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace Ui {
 class TMain;
@@ -18,12 +18,16 @@ class QAbstractButton;
 class TNumeral;
 class TFormHelp;
 
-class TMain : public QMainWindow {
+class TMain : public QMainWindow
+{
     Q_OBJECT
 
 public:
     explicit TMain(QWidget *parent = nullptr);
     ~TMain() override;
+
+    // The grid shown, once calculated; none in the Ready state.
+    const std::optional<tess::Result> &result() const { return result_; }
 
     // The windows the handlers reach: the reading window and the help window.
     void setNumeral(TNumeral *numeral) { Numeral = numeral; }
@@ -79,19 +83,26 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A line of the grid with its button and the handlers of that button.
+    struct LineControls
+    {
+        tess::LineId line;
+        QAbstractButton *button;
+        void (TMain::*click)();
+        void (TMain::*mouseMove)();
+    };
+
     void connectHandlers();
     void describeForAssistiveTools();
+    void showResult();
     void showDigitReading(int digit);
     void showLineReading(tess::LineId line);
     void highlightLine(tess::LineId line);
-    void setLineButtonsEnabled(bool enabled);
-    QAbstractButton *lineButton(tess::LineId line) const { return lineButtons_[static_cast<std::size_t>(line)]; }
     Panel *cell(int digit) const;
 
     std::unique_ptr<Ui::TMain> ui;
-    PanelStore store_;
-    tess::Grid grid_;
-    std::array<QAbstractButton *, tess::GridLines.size()> lineButtons_{}; // by LineId
+    std::vector<LineControls> lines_;
+    std::optional<tess::Result> result_;
     TNumeral *Numeral = nullptr;
     TFormHelp *FormHelp = nullptr;
 };

@@ -1,6 +1,6 @@
-// Fuzz target: arbitrary bytes as the date text, calculated over a grid that already holds a calculation.
-#include "core/Grid.h"
-#include "core/MemoryStore.h"
+// Fuzz target: arbitrary bytes as the date text.
+#include "core/Calculation.h"
+#include "readings/Readings.h"
 
 #include <array>
 #include <cstddef>
@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::string_view Previous = "29.02.1996";
 constexpr std::string_view Replacement = "\xEF\xBF\xBD"; // U+FFFD
 
 void require(bool ok, const char *what)
@@ -22,21 +21,6 @@ void require(bool ok, const char *what)
         std::fprintf(stderr, "fuzz_calculation: %s\n", what);
         std::abort();
     }
-}
-
-// Everything a calculation may change.
-struct State {
-    std::array<std::string, 9> cells;
-    std::array<int, 4> sums;
-    bool operator==(const State &) const = default;
-};
-
-State stateOf(const tess::MemoryStore &store, const tess::Grid &grid)
-{
-    State s{{}, {grid.Sum1, grid.Sum2, grid.Sum3, grid.Sum4}};
-    for (int d = 1; d <= 9; ++d)
-        s.cells[d - 1] = store.caption(store.find("Number" + std::to_string(d)));
-    return s;
 }
 
 // Length of the well-formed UTF-8 sequence that starts `text`, or 0 when there is none:
@@ -82,54 +66,55 @@ std::optional<std::string> offendingCharacter(std::string_view text)
     return std::nullopt;
 }
 
-// After a successful calculation the cells hold what they held before, then
-// the date's digits and the single-digit parts of the working numbers.
-void checkSuccess(const State &before, const tess::MemoryStore &store, const tess::Grid &grid,
-                  std::string_view text, const tess::NumberTexts &texts)
+// A successful result holds the date's digits and the single-digit parts of
+// the working numbers, and every reading it selects exists.
+void checkSuccess(const tess::Result &r, std::string_view text)
 {
-    const State after = stateOf(store, grid);
-    const auto [sum1, sum2, sum3, sum4] = after.sums;
     std::array<std::size_t, 10> added{};
-    int digitSum = 0;
+    unsigned digitSum = 0;
     for (const char c : text) {
         if (c != '.') {
             ++added[static_cast<std::size_t>(c - '0')];
-            digitSum += c - '0';
+            digitSum += static_cast<unsigned>(c - '0');
         }
     }
-    require(sum1 == static_cast<std::uint8_t>(before.sums[0] + digitSum), "Sum1 is not the digit sum");
-    require(sum3 == static_cast<std::uint8_t>(sum1 - 2 * (text[0] - '0')),
+    const unsigned sum1 = r.sum1, sum2 = r.sum2, sum3 = r.sum3, sum4 = r.sum4;
+    require(sum1 == digitSum % 256, "Sum1 is not the digit sum");
+    require(sum3 == static_cast<std::uint8_t>(sum1 - 2u * static_cast<unsigned>(text[0] - '0')),
             "Sum3 is not Sum1 less twice the first digit");
     require(sum2 == sum1 / 10 + sum1 % 10, "Sum2 is not the sum of the digits of Sum1");
     require(sum4 == sum3 / 10 + sum3 % 10, "Sum4 is not the sum of the digits of Sum3");
-    require(texts.destiny == std::to_string(sum1) + std::to_string(sum2), "wrong destiny number");
-    require(texts.birth == std::to_string(sum3) + std::to_string(sum4), "wrong birth number");
+    require(r.destiny == std::to_string(sum1) + std::to_string(sum2), "wrong destiny number");
+    require(r.birth == std::to_string(sum3) + std::to_string(sum4), "wrong birth number");
 
-    for (const int part : {sum1 / 10, sum1 % 10, sum3 / 10, sum3 % 10, sum2 / 10, sum4 / 10, sum2 % 10, sum4 % 10}) {
+    for (const unsigned part : {sum1 / 10, sum1 % 10, sum3 / 10, sum3 % 10, sum2 / 10, sum4 / 10, sum2 % 10, sum4 % 10}) {
         if (part < 10)
-            ++added[static_cast<std::size_t>(part)];
+            ++added[part];
     }
     for (int d = 1; d <= 9; ++d) {
-        const std::string &cell = after.cells[d - 1];
-        const std::string &old = before.cells[d - 1];
-        require(grid.Count(d) == static_cast<int>(cell.size()), "Count is not the length of the cell");
-        require(cell.size() <= old.size() + text.size() + 8, "a count grew by more than the text's length + 8");
-        require(cell == old + std::string(added[d], static_cast<char>('0' + d)), "a cell does not hold its digits");
+        require(r.count(d) == static_cast<int>(added[static_cast<std::size_t>(d)]), "a count is not its digits");
+        require(r.caption(d) == std::string(added[static_cast<std::size_t>(d)], static_cast<char>('0' + d)),
+                "a cell does not hold its digits");
+        require(!tess::DigitReading(d, r.count(d)).text.empty(), "a digit reading is empty");
     }
     for (const tess::GridLine &line : tess::GridLines) {
-        require(grid.Total(line) == grid.Count(line.cells[0]) + grid.Count(line.cells[1]) + grid.Count(line.cells[2]),
+        require(r.total(line.id) == r.count(line.cells[0]) + r.count(line.cells[1]) + r.count(line.cells[2]),
                 "a line total is not the sum of its counts");
+        require(!tess::LineReading(line.id, r.total(line.id)).text.empty(), "a line reading is empty");
     }
+    require(tess::Calculate(text) == r, "the same text gave another result");
 }
 
-void calculateAndCheck(tess::MemoryStore &store, tess::Grid &grid, std::string_view text)
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const State before = stateOf(store, grid);
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
     const std::optional<std::string> offending = offendingCharacter(text);
     try {
-        const tess::NumberTexts texts = grid.Calculate(text);
+        const tess::Result r = tess::Calculate(text);
         require(!offending, "the calculation took a character that is not a digit");
-        checkSuccess(before, store, grid, text, texts);
+        checkSuccess(r, text);
     } catch (const tess::ConvertError &e) {
         require(offending.has_value(), "the calculation failed on digits and dots");
         const std::string expected = "'" + *offending + "' is not a valid integer value";
@@ -137,24 +122,6 @@ void calculateAndCheck(tess::MemoryStore &store, tess::Grid &grid, std::string_v
             std::fprintf(stderr, "fuzz_calculation: message \"%s\", expected \"%s\"\n", e.what(), expected.c_str());
             std::abort();
         }
-        require(stateOf(store, grid) == before, "a failed calculation changed the grid");
-    }
-}
-
-} // namespace
-
-// Each input is calculated on a grid holding an earlier date, and on that grid
-// once more after Reset, which keeps Sum2 and Sum4.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
-    const std::string_view text(reinterpret_cast<const char *>(data), size);
-    for (const bool reset : {false, true}) {
-        tess::MemoryStore store;
-        tess::Grid grid(store);
-        grid.Calculate(Previous);
-        if (reset)
-            grid.Reset();
-        calculateAndCheck(store, grid, text);
     }
     return 0;
 }
