@@ -13,9 +13,11 @@
 #include <initializer_list>
 #include <set>
 
-class StartupProbe : public QObject {
+class StartupProbe : public QObject
+{
 public:
-    StartupProbe(std::initializer_list<QWidget *> windows) : waiting_(windows)
+    StartupProbe(std::initializer_list<QWidget *> windows)
+        : waiting_(windows)
     {
         for (QWidget *w : windows)
             w->installEventFilter(this);

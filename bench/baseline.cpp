@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     QWidget window;
     window.resize(506, 289);
     QLabel label(QStringLiteral("Система Тессариона"), &window);
-    StartupProbe probe{&window};
+    StartupProbe probe {&window};
     window.show();
     return app.exec();
 }

@@ -66,8 +66,7 @@ std::string convertMessage(std::string_view character)
 
 ConvertError::ConvertError(std::string_view character)
     : std::runtime_error(convertMessage(character))
-{
-}
+{ }
 
 int Result::count(int digit) const
 {

@@ -23,7 +23,7 @@ public:
 // four working numbers, the destiny number and the birth number.
 struct Result
 {
-    std::array<int, 9> counts{}; // counts[d - 1] for digit d
+    std::array<int, 9> counts {}; // counts[d - 1] for digit d
     // Working numbers; arithmetic on them wraps modulo 256.
     std::uint8_t sum1 = 0;
     std::uint8_t sum2 = 0;

@@ -8,7 +8,8 @@ namespace tess {
 
 enum class LineId { Row1, Row2, Row3, Column1, Column2, Column3, Diagonal1, Diagonal2 };
 
-struct GridLine {
+struct GridLine
+{
     LineId id;
     std::array<int, 3> cells; // digits, in the order their cells are coloured
     std::string_view button;  // object name of the line's button
@@ -17,7 +18,7 @@ struct GridLine {
 
 // Digits 1, 2, 3 run down the first column of the grid, 4, 5, 6 down the
 // second and 7, 8, 9 down the third.
-inline constexpr std::array<GridLine, 8> GridLines{{
+inline constexpr std::array<GridLine, 8> GridLines {{
     {LineId::Row1, {1, 4, 7}, "BtmSt1", "Целеустремленность"},
     {LineId::Row2, {2, 5, 8}, "BtmSt2", "Семья"},
     {LineId::Row3, {3, 6, 9}, "BtmSt3", "Стабильность"},

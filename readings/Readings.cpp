@@ -12,34 +12,35 @@ namespace tess {
 namespace {
 
 // A run of `n` consecutive stored entries starting at `first`.
-struct Pick {
+struct Pick
+{
     int first;
     int n = 1;
 };
 
 using Band = std::array<Pick, TopBand + 1>; // counts 0 ... 5, then 6 and more
 
-struct DigitTable {
+struct DigitTable
+{
     std::string_view title;
     Band band;
 };
 
-const std::array<DigitTable, 9> DigitTables{{
+const std::array<DigitTable, 9> DigitTables {{
     {"Цифра 1 - Лидерские качества", {{{0}, {0}, {1}, {2}, {3}, {4}, {5}}}},
     {"Цифра 2 - Биоэнергия", {{{7}, {8}, {9}, {10}, {11}, {11}, {11}}}},
     {"Цифра 3 - Связь с информационным полем", {{{13}, {14}, {15}, {16}, {16}, {16}, {16}}}},
     {"Цифра 4 - Физическое состояние", {{{18}, {19}, {20}, {21}, {22}, {22}, {22}}}},
     {"Цифра 5 - Мыслительные способности", {{{24}, {25}, {26}, {27}, {27}, {27}, {27}}}},
     {"Цифра 6 - Способности к физическому труду", {{{29}, {30}, {31}, {32}, {33}, {33}, {33}}}},
-    {"Цифра 7 - Благосклонность \"природы\"",
-     {{{35}, {36}, {37, 2}, {39, 2}, {39, 2}, {39, 2}, {39, 2}}}},
+    {"Цифра 7 - Благосклонность \"природы\"", {{{35}, {36}, {37, 2}, {39, 2}, {39, 2}, {39, 2}, {39, 2}}}},
     {"Цифра 8 - Чувство долга", {{{42}, {43, 2}, {45}, {46}, {46}, {46}, {46}}}},
     {"Цифра 9 - Память", {{{48}, {49}, {50}, {51, 2}, {53}, {53}, {53}}}},
 }};
 
 // Lines whose texts are stored entries, in the order of LineId; Column 3 and
 // Diagonal 1 have fixed texts of their own below.
-const std::array<Band, 8> LineBands{{
+const std::array<Band, 8> LineBands {{
     /* Row1 */ {{{63}, {64}, {65, 2}, {67, 2}, {69, 2}, {71}, {72}}},
     /* Row2 */ {{{74}, {75}, {75}, {76, 2}, {78}, {79, 2}, {81}}},
     /* Row3 */ {{{83}, {83}, {84}, {85, 2}, {87, 2}, {87, 2}, {89, 2}}},
@@ -50,7 +51,7 @@ const std::array<Band, 8> LineBands{{
     /* Diagonal2 */ {{{55}, {55}, {56}, {56}, {57}, {58, 2}, {60, 2}}},
 }};
 
-constexpr std::array<std::string_view, TopBand + 1> SpiritualityTexts{
+constexpr std::array<std::string_view, TopBand + 1> SpiritualityTexts {
     "Бездуховность, связанная с атеизмом или сатанизмом",
     "Низкий уровень духовности",
     "Нормальный уровень духовности",
@@ -64,8 +65,7 @@ constexpr std::array<std::string_view, TopBand + 1> SpiritualityTexts{
 
 constexpr std::string_view NoTalent = "Нет природного таланта";
 constexpr std::string_view Talent = "Есть природный талант, его необходимо раскрывать";
-constexpr std::string_view ManyTalents =
-    "Много различных природных талантов, но каждый из них очень мал (почти нет)";
+constexpr std::string_view ManyTalents = "Много различных природных талантов, но каждый из них очень мал (почти нет)";
 
 // The text of a pick: one entry, or a run of entries joined into one paragraph.
 std::string textOf(Pick pick)

@@ -8,7 +8,8 @@
 
 namespace tess {
 
-struct Reading {
+struct Reading
+{
     std::string_view title;
     std::string text;
 };

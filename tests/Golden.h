@@ -19,14 +19,13 @@ using Bands = std::array<QString, 7>;
 
 struct Table
 {
-    QHash<int, Bands> digits;  // by digit
-    QHash<int, Bands> lines;   // by LineId
+    QHash<int, Bands> digits; // by digit
+    QHash<int, Bands> lines;  // by LineId
 };
 
 inline tess::LineId lineNamed(const QString &name)
 {
-    static const QStringList names{"Row1",    "Row2",    "Row3",      "Column1",
-                                   "Column2", "Column3", "Diagonal1", "Diagonal2"};
+    static const QStringList names {"Row1", "Row2", "Row3", "Column1", "Column2", "Column3", "Diagonal1", "Diagonal2"};
     const auto i = names.indexOf(name);
     if (i < 0)
         qFatal("golden table: no line %s", qPrintable(name));

@@ -28,7 +28,8 @@ QString joined(int i, int n)
 }
 
 // What a person sees of the main window's state.
-struct Screen {
+struct Screen
+{
     QStringList cells;
     QList<bool> cellsEnabled;
     QString destiny, birth;
@@ -40,13 +41,14 @@ struct Screen {
 
 Q_DECLARE_METATYPE(Screen)
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<Windows> w;
     QStringList errors;
 
-    template <class T = QWidget>
+    template<class T = QWidget>
     T *find(const char *name)
     {
         T *widget = w->Main.findChild<T *>(QString::fromLatin1(name));
@@ -122,7 +124,7 @@ private slots:
         QCOMPARE(w->Main.centralWidget()->size(), QSize(506, 289));
         QCOMPARE(date()->dateText(), "25.05.1983");
         const Screen s = screen();
-        QCOMPARE(s.enabledButtons, QStringList{"Make"});
+        QCOMPARE(s.enabledButtons, QStringList {"Make"});
         QCOMPARE(s.cells, QStringList(9, QString()));
         QCOMPARE(s.cellsEnabled, QList<bool>(9, false));
         QVERIFY(s.destiny.isEmpty() && s.birth.isEmpty());
@@ -135,9 +137,10 @@ private slots:
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QString>("destiny");
         QTest::addColumn<QString>("birth");
-        QTest::newRow("25.05.1983") << "25051983" << QStringList{"111", "22", "333", "", "55", "6", "", "8", "99"}
-                                    << "336" << "2911";
-        QTest::newRow("40.01.2000") << "40012000" << QStringList{"1", "2", "3", "4", "5", "", "77", "", ""} << "77"
+        QTest::newRow("25.05.1983") << "25051983" << QStringList {"111", "22", "333", "", "55", "6", "", "8", "99"}
+                                    << "336"
+                                    << "2911";
+        QTest::newRow("40.01.2000") << "40012000" << QStringList {"1", "2", "3", "4", "5", "", "77", "", ""} << "77"
                                     << "25530";
     }
 
@@ -156,8 +159,8 @@ private slots:
         QCOMPARE(computed.cellsEnabled, QList<bool>(9, true));
         QCOMPARE(computed.destiny, destiny);
         QCOMPARE(computed.birth, birth);
-        QCOMPARE(computed.enabledButtons, (QStringList{"BtmCol1", "BtmCol2", "BtmCol3", "BtmDiag1", "BtmDiag2",
-                                                       "BtmSt1", "BtmSt2", "BtmSt3", "New"}));
+        QCOMPARE(computed.enabledButtons, (QStringList {"BtmCol1", "BtmCol2", "BtmCol3", "BtmDiag1", "BtmDiag2",
+                                                        "BtmSt1", "BtmSt2", "BtmSt3", "New"}));
 
         // Editing the date after Make changes nothing until New and Make.
         typeDate("01011900");
@@ -182,14 +185,14 @@ private slots:
 
         const Screen before = screen();
         QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
-        QCOMPARE(errors, QStringList{"' ' is not a valid integer value."});
+        QCOMPARE(errors, QStringList {"' ' is not a valid integer value."});
         QCOMPARE(screen(), before);
 
         QTest::keyClick(date(), Qt::Key_Home);
         QTest::keyClicks(date(), "25");
         QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
         QCOMPARE(errors.size(), 1);
-        QCOMPARE(screen().cells, (QStringList{"111", "22", "333", "", "55", "6", "", "8", "99"}));
+        QCOMPARE(screen().cells, (QStringList {"111", "22", "333", "", "55", "6", "", "8", "99"}));
         QCOMPARE(screen().destiny, "336");
     }
 
@@ -213,7 +216,7 @@ private slots:
         QSignalSpy rejected(date(), &DateEdit::invalidInputRejected);
         find<QPushButton>("Make")->setFocus(Qt::TabFocusReason);
         QVERIFY(rejected.wait(1000));
-        QCOMPARE(errors, QStringList{"Invalid input value.  Use escape key to abandon changes."});
+        QCOMPARE(errors, QStringList {"Invalid input value.  Use escape key to abandon changes."});
         QCOMPARE(QApplication::focusWidget(), date());
 
         QTest::keyClick(date(), Qt::Key_Escape);
@@ -234,7 +237,7 @@ private slots:
         const Screen before = screen();
         QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
         QVERIFY(rejected.count() == 1 || rejected.wait(1000));
-        QCOMPARE(errors, QStringList{"Invalid input value.  Use escape key to abandon changes."});
+        QCOMPARE(errors, QStringList {"Invalid input value.  Use escape key to abandon changes."});
         QCOMPARE(screen(), before);
         QCOMPARE(QApplication::focusWidget(), date());
     }
@@ -246,18 +249,36 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("cell 1, count 3") << "25051983" << "Number1" << "Цифра 1 - Лидерские качества" << entry(2);
-        QTest::newRow("empty cell 7") << "25051983" << "Number7" << "Цифра 7 - Благосклонность \"природы\"" << entry(35);
-        QTest::newRow("cell 9, count 10") << "99999999" << "Number9" << "Цифра 9 - Память" << entry(53);
-        QTest::newRow("row 1") << "25051983" << "BtmSt1" << "Целеустремленность" << joined(67, 2);
-        QTest::newRow("column 1") << "25051983" << "BtmCol1" << "Самооценка" << entry(97);
-        QTest::newRow("diagonal 1") << "25051983" << "BtmDiag1" << "Духовность"
+        QTest::newRow("cell 1, count 3") << "25051983"
+                                         << "Number1"
+                                         << "Цифра 1 - Лидерские качества" << entry(2);
+        QTest::newRow("empty cell 7") << "25051983"
+                                      << "Number7"
+                                      << "Цифра 7 - Благосклонность \"природы\"" << entry(35);
+        QTest::newRow("cell 9, count 10") << "99999999"
+                                          << "Number9"
+                                          << "Цифра 9 - Память" << entry(53);
+        QTest::newRow("row 1") << "25051983"
+                               << "BtmSt1"
+                               << "Целеустремленность" << joined(67, 2);
+        QTest::newRow("column 1") << "25051983"
+                                  << "BtmCol1"
+                                  << "Самооценка" << entry(97);
+        QTest::newRow("diagonal 1")
+            << "25051983"
+            << "BtmDiag1"
+            << "Духовность"
             << "Перегрузка качества, что чаще всего приводит к фанатизму человека и идолопоклонству, когда все "
                "человеческие нормы начинают искажаться до неузнаваемости, принимая свою полную противоположность, "
                "что больше напоминает бездуховность, чем божественное начало.";
-        QTest::newRow("column 3") << "25051983" << "BtmCol3" << "Талант"
+        QTest::newRow("column 3") << "25051983"
+                                  << "BtmCol3"
+                                  << "Талант"
                                   << "Есть природный талант, его необходимо раскрывать";
-        QTest::newRow("column 3, total 11") << "99899999" << "BtmCol3" << "Талант"
+        QTest::newRow("column 3, total 11")
+            << "99899999"
+            << "BtmCol3"
+            << "Талант"
             << "Много различных природных талантов, но каждый из них очень мал (почти нет)";
     }
 
@@ -315,9 +336,9 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(order, (QStringList{"New", "Number1", "Number2", "Number3", "Number4", "Number5", "Number6",
-                                     "Number7", "Number8", "Number9", "BtmCol1", "BtmCol2", "BtmCol3", "BtmSt1",
-                                     "BtmSt2", "BtmSt3", "BtmDiag1", "BtmDiag2", "Label6", "Label7", "Date"}));
+        QCOMPARE(order, (QStringList {"New",     "Number1", "Number2",  "Number3",  "Number4", "Number5", "Number6",
+                                      "Number7", "Number8", "Number9",  "BtmCol1",  "BtmCol2", "BtmCol3", "BtmSt1",
+                                      "BtmSt2",  "BtmSt3",  "BtmDiag1", "BtmDiag2", "Label6",  "Label7",  "Date"}));
     }
 
     void highlighting()
@@ -395,12 +416,18 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "abc" << "abc.";
-        QTest::newRow("full stop") << "abc." << "abc.";
-        QTest::newRow("closing bracket sorts before the full stop") << "(abc)" << "(abc)";
-        QTest::newRow("quote") << "'x'" << "'x'";
-        QTest::newRow("Cyrillic") << "ошибка" << "ошибка.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "abc"
+                                << "abc.";
+        QTest::newRow("full stop") << "abc."
+                                   << "abc.";
+        QTest::newRow("closing bracket sorts before the full stop") << "(abc)"
+                                                                    << "(abc)";
+        QTest::newRow("quote") << "'x'"
+                               << "'x'";
+        QTest::newRow("Cyrillic") << "ошибка"
+                                  << "ошибка.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void errorBoxText()
@@ -413,7 +440,7 @@ private slots:
     void errorsStopAtTheHandler()
     {
         ErrorBox::guard([] { throw std::out_of_range("reading text 200 does not exist"); });
-        QCOMPARE(errors, QStringList{"reading text 200 does not exist."});
+        QCOMPARE(errors, QStringList {"reading text 200 does not exist."});
     }
 };
 

@@ -21,22 +21,24 @@ QString textOfEntries(int first, int n)
 
 } // namespace
 
-class TestReadings : public QObject {
+class TestReadings : public QObject
+{
     Q_OBJECT
 
 private slots:
     void listShape()
     {
-        const QList<int> separators{6, 12, 17, 23, 28, 34, 41, 47, 54, 62, 73, 82, 91, 98};
+        const QList<int> separators {6, 12, 17, 23, 28, 34, 41, 47, 54, 62, 73, 82, 91, 98};
         // First entry of each run that continues into the next.
-        const QList<int> continued{37, 39, 43, 51, 58, 60, 65, 67, 69, 76, 79, 85, 87, 89, 95, 100, 101, 105};
+        const QList<int> continued {37, 39, 43, 51, 58, 60, 65, 67, 69, 76, 79, 85, 87, 89, 95, 100, 101, 105};
         for (int i = 0; i < EntryCount; ++i) {
             const QString e = q(Entry(i));
             QCOMPARE(e.isEmpty(), separators.contains(i));
             QCOMPARE(e.endsWith(' '), continued.contains(i));
         }
         QCOMPARE(q(Entry(38)), "свернуть");
-        QCOMPARE(q(Entry(22)), "Про таких людей говорят:\"Здоров как бык\" в прямом и переносном смысле. Внешне привлекательны.");
+        QCOMPARE(q(Entry(22)),
+                 "Про таких людей говорят:\"Здоров как бык\" в прямом и переносном смысле. Внешне привлекательны.");
         QVERIFY(q(Entry(14)).contains("«так принято», внутренне – готовность"));
     }
 
@@ -76,7 +78,8 @@ private slots:
         QTest::addColumn<QString>("text");
 
         QTest::newRow("1 x0 shares the text of 1 x1") << 1 << 0 << "Цифра 1 - Лидерские качества" << q(Entry(0));
-        QTest::newRow("1 x3") << 1 << 3 << "Цифра 1 - Лидерские качества"
+        QTest::newRow("1 x3")
+            << 1 << 3 << "Цифра 1 - Лидерские качества"
             << "Оптимальный характер. Есть возможность продуктивного общения с людьми любого характера.";
         QTest::newRow("1 x6") << 1 << 6 << "Цифра 1 - Лидерские качества" << q(Entry(5));
         QTest::newRow("6 x3") << 6 << 3 << "Цифра 6 - Способности к физическому труду" << q(Entry(32));
@@ -108,23 +111,26 @@ private slots:
 
         QTest::newRow("row 1, 3") << int(LineId::Row1) << 3 << "Целеустремленность" << textOfEntries(67, 2);
         QTest::newRow("column 1, 8") << int(LineId::Column1) << 8 << "Самооценка" << q(Entry(97));
-        QTest::newRow("column 2, 2 joins three") << int(LineId::Column2) << 2 << "Материальная независимость" << textOfEntries(100, 3);
+        QTest::newRow("column 2, 2 joins three")
+            << int(LineId::Column2) << 2 << "Материальная независимость" << textOfEntries(100, 3);
         QTest::newRow("diagonal 2, 0") << int(LineId::Diagonal2) << 0 << "Плотские интересы" << q(Entry(55));
         QTest::newRow("diagonal 2, 1") << int(LineId::Diagonal2) << 1 << "Плотские интересы" << q(Entry(55));
         QTest::newRow("row 2, 2") << int(LineId::Row2) << 2 << "Семья" << q(Entry(75));
         QTest::newRow("row 3, 10") << int(LineId::Row3) << 10 << "Стабильность" << textOfEntries(89, 2);
         QTest::newRow("diagonal 1, 0") << int(LineId::Diagonal1) << 0 << "Духовность"
-            << "Бездуховность, связанная с атеизмом или сатанизмом";
-        QTest::newRow("diagonal 1, 7") << int(LineId::Diagonal1) << 7 << "Духовность"
+                                       << "Бездуховность, связанная с атеизмом или сатанизмом";
+        QTest::newRow("diagonal 1, 7")
+            << int(LineId::Diagonal1) << 7 << "Духовность"
             << "Перегрузка качества, что чаще всего приводит к фанатизму человека и идолопоклонству, когда все "
                "человеческие нормы начинают искажаться до неузнаваемости, принимая свою полную противоположность, "
                "что больше напоминает бездуховность, чем божественное начало.";
-        QTest::newRow("column 3, 0") << int(LineId::Column3) << 0 << "Талант" << "Нет природного таланта";
+        QTest::newRow("column 3, 0") << int(LineId::Column3) << 0 << "Талант"
+                                     << "Нет природного таланта";
         QTest::newRow("column 3, 3") << int(LineId::Column3) << 3 << "Талант"
-            << "Есть природный талант, его необходимо раскрывать";
+                                     << "Есть природный талант, его необходимо раскрывать";
         // Above 10 the highest band still gives its text.
         QTest::newRow("column 3, 11") << int(LineId::Column3) << 11 << "Талант"
-            << "Много различных природных талантов, но каждый из них очень мал (почти нет)";
+                                      << "Много различных природных талантов, но каждый из них очень мал (почти нет)";
         QTest::newRow("row 1, 30") << int(LineId::Row1) << 30 << "Целеустремленность" << q(Entry(72));
     }
 

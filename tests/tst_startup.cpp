@@ -8,13 +8,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStyle>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 
-class TestStartUp : public QObject {
+class TestStartUp : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<Windows> w;
@@ -90,13 +91,17 @@ private slots:
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("text");
-        QTest::newRow("title") << "Label1" << "Система Тессариона 0.8 beta";
-        QTest::newRow("epigraph") << "Label11" << "Мудрость - в знании ближних и далеких,";
+        QTest::newRow("title") << "Label1"
+                               << "Система Тессариона 0.8 beta";
+        QTest::newRow("epigraph") << "Label11"
+                                  << "Мудрость - в знании ближних и далеких,";
         QTest::newRow("trailing space") << "Label5"
-            << "В данной версии программы реализованы пока ещё не все функции, но общую ";
-        QTest::newRow("second trailing space") << "Label7"
+                                        << "В данной версии программы реализованы пока ещё не все функции, но общую ";
+        QTest::newRow("second trailing space")
+            << "Label7"
             << "При нажатии на кнопки даётся частичная информацияция. Для более детального ";
-        QTest::newRow("signature") << "Label9" << "автор программы";
+        QTest::newRow("signature") << "Label9"
+                                   << "автор программы";
     }
 
     void startWindowTexts()
@@ -141,7 +146,8 @@ private slots:
 
     void helpPages()
     {
-        writePage("index.html", "<p>index page</p><a href=\"About.Html\">about</a> <a href=\"https://example.org/x\">web</a>");
+        writePage("index.html",
+                  "<p>index page</p><a href=\"About.Html\">about</a> <a href=\"https://example.org/x\">web</a>");
         writePage("About.Html", "<p>about page</p>");
         w->Fbegin.BtnOKClick();
         QVERIFY(QTest::qWaitForWindowActive(&w->Main));
@@ -156,7 +162,7 @@ private slots:
 
         // Links between pages stay in the window; web addresses go to the desktop.
         emit browser()->anchorClicked(QUrl("https://example.org/x"));
-        QCOMPARE(opened, QList<QUrl>{QUrl("https://example.org/x")});
+        QCOMPARE(opened, QList<QUrl> {QUrl("https://example.org/x")});
         emit browser()->anchorClicked(QUrl("About.Html"));
         QVERIFY(browser()->toPlainText().contains("about page"));
 
@@ -198,7 +204,7 @@ private slots:
         QCOMPARE(w->Main.findChild<Panel *>("Label6")->caption(), "MailTo:" TESSARION_MAIL);
         auto *link = w->Main.findChild<Panel *>(label);
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, 3));
-        QCOMPARE(opened, QList<QUrl>{url});
+        QCOMPARE(opened, QList<QUrl> {url});
         link->setFocus();
         QTest::keyClick(link, Qt::Key_Return);
         QCOMPARE(opened.size(), 2);
@@ -214,7 +220,8 @@ private slots:
             QFile f(help.filePath(page));
             QVERIFY2(f.open(QIODevice::ReadOnly), page);
             const QString html = QString::fromUtf8(f.readAll());
-            QVERIFY(html.contains("charset=\"utf-8\"", Qt::CaseInsensitive) || html.contains("charset=utf-8", Qt::CaseInsensitive));
+            QVERIFY(html.contains("charset=\"utf-8\"", Qt::CaseInsensitive)
+                    || html.contains("charset=utf-8", Qt::CaseInsensitive));
             for (const auto &m : href.globalMatch(html)) {
                 const QUrl link(m.captured(1));
                 if (!link.scheme().isEmpty())

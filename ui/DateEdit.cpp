@@ -11,9 +11,9 @@ namespace {
 constexpr QChar Blank = QLatin1Char('_');
 }
 
-DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
-{
-}
+DateEdit::DateEdit(QWidget *parent)
+    : QLineEdit(parent)
+{ }
 
 QString DateEdit::dateText() const
 {

@@ -3,7 +3,8 @@
 
 #include <QLineEdit>
 
-class DateEdit : public QLineEdit {
+class DateEdit : public QLineEdit
+{
     Q_OBJECT
 
 public:

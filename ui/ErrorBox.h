@@ -24,7 +24,7 @@ void setSink(Sink sink);
 
 // Runs `handler`; an error it raises ends it and is shown in the box, so
 // that no error unwinds into the event loop.
-template <class Handler>
+template<class Handler>
 void guard(Handler &&handler) noexcept
 {
     try {

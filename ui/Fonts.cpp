@@ -8,7 +8,8 @@ namespace Fonts {
 
 namespace {
 
-struct Family {
+struct Family
+{
     QLatin1StringView described;
     QLatin1StringView installed;
 };

@@ -15,7 +15,8 @@ namespace {
 constexpr QSize FirstSize(788, 594);
 } // namespace
 
-TFormHelp::TFormHelp(QWidget *parent) : QWidget(parent, Qt::Tool)
+TFormHelp::TFormHelp(QWidget *parent)
+    : QWidget(parent, Qt::Tool)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Справка"));
@@ -41,7 +42,8 @@ QTextBrowser *TFormHelp::WebBrowser()
 
 QString TFormHelp::pagePath(Page page)
 {
-    const QString relative = page == IndexPage ? QStringLiteral("/Help/index.html") : QStringLiteral("/Help/About.Html");
+    const QString relative =
+        page == IndexPage ? QStringLiteral("/Help/index.html") : QStringLiteral("/Help/About.Html");
     return QDir::toNativeSeparators(QDir::currentPath() + relative);
 }
 
@@ -68,14 +70,13 @@ void TFormHelp::navigate(const QString &path)
         browser->setSource(QUrl::fromLocalFile(path));
         return;
     }
-    browser->setHtml(
-        QStringLiteral("<html><body style=\"font-family: 'Times New Roman'\">"
-                       "<h2 style=\"color: #000080\">Страница справки не найдена</h2>"
-                       "<p>Не удалось открыть файл</p><p><tt>%1</tt></p>"
-                       "<p>Справка лежит в папке <tt>Help</tt> рядом с программой; "
-                       "запускайте программу из той папки, в которой она установлена.</p>"
-                       "</body></html>")
-            .arg(path.toHtmlEscaped()));
+    browser->setHtml(QStringLiteral("<html><body style=\"font-family: 'Times New Roman'\">"
+                                    "<h2 style=\"color: #000080\">Страница справки не найдена</h2>"
+                                    "<p>Не удалось открыть файл</p><p><tt>%1</tt></p>"
+                                    "<p>Справка лежит в папке <tt>Help</tt> рядом с программой; "
+                                    "запускайте программу из той папки, в которой она установлена.</p>"
+                                    "</body></html>")
+                         .arg(path.toHtmlEscaped()));
 }
 
 void TFormHelp::followLink(const QUrl &link)

@@ -11,7 +11,8 @@ class TFormHelp;
 }
 class QTextBrowser;
 
-class TFormHelp : public QWidget {
+class TFormHelp : public QWidget
+{
     Q_OBJECT
 
 public:

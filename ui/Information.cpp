@@ -5,9 +5,9 @@
 #include "ui_Information.h"
 
 TNumeral::TNumeral(QWidget *mainWindow)
-    : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowCloseButtonHint),
-      mainWindow_(mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowCloseButtonHint)
+    , mainWindow_(mainWindow)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(321, 144);

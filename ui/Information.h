@@ -10,7 +10,8 @@ class TNumeral;
 }
 class QPlainTextEdit;
 
-class TNumeral : public QWidget {
+class TNumeral : public QWidget
+{
     Q_OBJECT
 
 public:

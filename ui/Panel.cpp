@@ -10,9 +10,11 @@
 
 namespace {
 
-class PanelAccessible : public QAccessibleWidget {
+class PanelAccessible : public QAccessibleWidget
+{
 public:
-    explicit PanelAccessible(Panel *panel) : QAccessibleWidget(panel, panel->accessibleRole())
+    explicit PanelAccessible(Panel *panel)
+        : QAccessibleWidget(panel, panel->accessibleRole())
     {
         if (panel->isClickable())
             addControllingSignal(QStringLiteral("clicked()"));
@@ -51,7 +53,8 @@ QAccessibleInterface *panelAccessible(const QString &className, QObject *object)
 
 } // namespace
 
-Panel::Panel(QWidget *parent) : QLabel(parent)
+Panel::Panel(QWidget *parent)
+    : QLabel(parent)
 {
     static const bool factoryInstalled = (QAccessible::installFactory(panelAccessible), true);
     Q_UNUSED(factoryInstalled);

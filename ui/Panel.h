@@ -4,7 +4,8 @@
 #include <QAccessible>
 #include <QLabel>
 
-class Panel : public QLabel {
+class Panel : public QLabel
+{
     Q_OBJECT
     Q_PROPERTY(bool clickable READ isClickable WRITE setClickable)
     Q_PROPERTY(QColor color READ color WRITE setColor)

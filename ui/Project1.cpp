@@ -15,9 +15,13 @@
 namespace {
 
 // An icon the style makes only when it is first drawn or measured.
-class DeferredStyleIcon : public QIconEngine {
+class DeferredStyleIcon : public QIconEngine
+{
 public:
-    DeferredStyleIcon(const QStyle *style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
+    DeferredStyleIcon(const QStyle *style, QStyle::StandardPixmap which)
+        : style_(style)
+        , which_(which)
+    { }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -53,7 +57,8 @@ private:
 };
 
 // The program's look on top of the platform's style.
-class ProgramStyle : public QProxyStyle {
+class ProgramStyle : public QProxyStyle
+{
 public:
     // Alt on its own takes the keyboard to the menu bar, as desktop users expect.
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,

@@ -14,11 +14,12 @@ void SetUpApplication(QApplication &app);
 // The program's windows, made in this order and living until it ends. The
 // start window shows itself as it is made and hides the main window; the
 // caller shows the main window as the event loop starts.
-struct Windows {
+struct Windows
+{
     Windows();
 
     TMain Main;
-    TNumeral Numeral{&Main};
+    TNumeral Numeral {&Main};
     TFormHelp FormHelp;
-    TFbegin Fbegin{&Main};
+    TFbegin Fbegin {&Main};
 };

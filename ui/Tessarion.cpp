@@ -32,7 +32,7 @@ QString mailAddress()
 
 // Connects `signal` of `sender` to `handler` of `window`, so that an error the
 // handler raises is shown in the error box instead of reaching the event loop.
-template <class Sender, class Signal>
+template<class Sender, class Signal>
 void connectGuarded(Sender *sender, Signal signal, TMain *window, void (TMain::*handler)())
 {
     QObject::connect(sender, signal, window, [window, handler] { ErrorBox::guard([&] { (window->*handler)(); }); });
@@ -41,9 +41,9 @@ void connectGuarded(Sender *sender, Signal signal, TMain *window, void (TMain::*
 } // namespace
 
 TMain::TMain(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::TMain>())
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::TMain>())
 {
     ui->setupUi(this);
     Fonts::apply(this);
@@ -205,24 +205,75 @@ void TMain::showLineReading(LineId line)
     Numeral->ShowReading(fromUtf8(reading.title), QString::fromStdString(reading.text));
 }
 
-void TMain::Number1Click() { showDigitReading(1); }
-void TMain::Number2Click() { showDigitReading(2); }
-void TMain::Number3Click() { showDigitReading(3); }
-void TMain::Number4Click() { showDigitReading(4); }
-void TMain::Number5Click() { showDigitReading(5); }
-void TMain::Number6Click() { showDigitReading(6); }
-void TMain::Number7Click() { showDigitReading(7); }
-void TMain::Number8Click() { showDigitReading(8); }
-void TMain::Number9Click() { showDigitReading(9); }
+void TMain::Number1Click()
+{
+    showDigitReading(1);
+}
+void TMain::Number2Click()
+{
+    showDigitReading(2);
+}
+void TMain::Number3Click()
+{
+    showDigitReading(3);
+}
+void TMain::Number4Click()
+{
+    showDigitReading(4);
+}
+void TMain::Number5Click()
+{
+    showDigitReading(5);
+}
+void TMain::Number6Click()
+{
+    showDigitReading(6);
+}
+void TMain::Number7Click()
+{
+    showDigitReading(7);
+}
+void TMain::Number8Click()
+{
+    showDigitReading(8);
+}
+void TMain::Number9Click()
+{
+    showDigitReading(9);
+}
 
-void TMain::BtmSt1Click() { showLineReading(LineId::Row1); }
-void TMain::BtmSt2Click() { showLineReading(LineId::Row2); }
-void TMain::BtmSt3Click() { showLineReading(LineId::Row3); }
-void TMain::BtmCol1Click() { showLineReading(LineId::Column1); }
-void TMain::BtmCol2Click() { showLineReading(LineId::Column2); }
-void TMain::BtmCol3Click() { showLineReading(LineId::Column3); }
-void TMain::BtmDiag1Click() { showLineReading(LineId::Diagonal1); }
-void TMain::BtmDiag2Click() { showLineReading(LineId::Diagonal2); }
+void TMain::BtmSt1Click()
+{
+    showLineReading(LineId::Row1);
+}
+void TMain::BtmSt2Click()
+{
+    showLineReading(LineId::Row2);
+}
+void TMain::BtmSt3Click()
+{
+    showLineReading(LineId::Row3);
+}
+void TMain::BtmCol1Click()
+{
+    showLineReading(LineId::Column1);
+}
+void TMain::BtmCol2Click()
+{
+    showLineReading(LineId::Column2);
+}
+void TMain::BtmCol3Click()
+{
+    showLineReading(LineId::Column3);
+}
+void TMain::BtmDiag1Click()
+{
+    showLineReading(LineId::Diagonal1);
+}
+void TMain::BtmDiag2Click()
+{
+    showLineReading(LineId::Diagonal2);
+}
 
 void TMain::highlightLine(LineId line)
 {
@@ -231,14 +282,38 @@ void TMain::highlightLine(LineId line)
     Highlighted = 1;
 }
 
-void TMain::BtmSt1MouseMove() { highlightLine(LineId::Row1); }
-void TMain::BtmSt2MouseMove() { highlightLine(LineId::Row2); }
-void TMain::BtmSt3MouseMove() { highlightLine(LineId::Row3); }
-void TMain::BtmCol1MouseMove() { highlightLine(LineId::Column1); }
-void TMain::BtmCol2MouseMove() { highlightLine(LineId::Column2); }
-void TMain::BtmCol3MouseMove() { highlightLine(LineId::Column3); }
-void TMain::BtmDiag1MouseMove() { highlightLine(LineId::Diagonal1); }
-void TMain::BtmDiag2MouseMove() { highlightLine(LineId::Diagonal2); }
+void TMain::BtmSt1MouseMove()
+{
+    highlightLine(LineId::Row1);
+}
+void TMain::BtmSt2MouseMove()
+{
+    highlightLine(LineId::Row2);
+}
+void TMain::BtmSt3MouseMove()
+{
+    highlightLine(LineId::Row3);
+}
+void TMain::BtmCol1MouseMove()
+{
+    highlightLine(LineId::Column1);
+}
+void TMain::BtmCol2MouseMove()
+{
+    highlightLine(LineId::Column2);
+}
+void TMain::BtmCol3MouseMove()
+{
+    highlightLine(LineId::Column3);
+}
+void TMain::BtmDiag1MouseMove()
+{
+    highlightLine(LineId::Diagonal1);
+}
+void TMain::BtmDiag2MouseMove()
+{
+    highlightLine(LineId::Diagonal2);
+}
 
 void TMain::BackMouseMove()
 {

@@ -9,8 +9,9 @@
 #include <QScreen>
 
 TFbegin::TFbegin(QWidget *mainWindow)
-    : QWidget(mainWindow, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      ui(std::make_unique<Ui::TFbegin>()), mainWindow_(mainWindow)
+    : QWidget(mainWindow, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , ui(std::make_unique<Ui::TFbegin>())
+    , mainWindow_(mainWindow)
 {
     ui->setupUi(this);
     Fonts::apply(this);

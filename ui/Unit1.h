@@ -9,7 +9,8 @@ namespace Ui {
 class TFbegin;
 }
 
-class TFbegin : public QWidget {
+class TFbegin : public QWidget
+{
     Q_OBJECT
 
 public:

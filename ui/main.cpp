@@ -30,9 +30,10 @@ bool haveDesktop()
 int main(int argc, char *argv[])
 {
     if (!haveDesktop()) {
-        std::fputs("Система Тессариона - программа для рабочего стола: запустите её в графическом сеансе.\n"
-                   "Tessarion is a desktop program and needs a desktop session (no DISPLAY or WAYLAND_DISPLAY is set).\n",
-                   stderr);
+        std::fputs(
+            "Система Тессариона - программа для рабочего стола: запустите её в графическом сеансе.\n"
+            "Tessarion is a desktop program and needs a desktop session (no DISPLAY or WAYLAND_DISPLAY is set).\n",
+            stderr);
         return 1;
     }
 
@@ -40,7 +41,7 @@ int main(int argc, char *argv[])
     SetUpApplication(app);
     Windows windows;
 #ifdef TESSARION_STARTUP_PROBE
-    StartupProbe probe{&windows.Fbegin, &windows.Main};
+    StartupProbe probe {&windows.Fbegin, &windows.Main};
 #endif
     windows.Main.show();
     return app.exec();

@@ -27,7 +27,8 @@ void require(bool ok, const char *what)
 // each lead byte range with the range allowed for the byte after it.
 std::size_t sequenceLength(std::string_view text)
 {
-    struct Form {
+    struct Form
+    {
         unsigned lead_lo, lead_hi, next_lo, next_hi;
         std::size_t length;
     };
@@ -70,7 +71,7 @@ std::optional<std::string> offendingCharacter(std::string_view text)
 // the working numbers, and every reading it selects exists.
 void checkSuccess(const tess::Result &r, std::string_view text)
 {
-    std::array<std::size_t, 10> added{};
+    std::array<std::size_t, 10> added {};
     unsigned digitSum = 0;
     for (const char c : text) {
         if (c != '.') {
@@ -87,7 +88,8 @@ void checkSuccess(const tess::Result &r, std::string_view text)
     require(r.destiny == std::to_string(sum1) + std::to_string(sum2), "wrong destiny number");
     require(r.birth == std::to_string(sum3) + std::to_string(sum4), "wrong birth number");
 
-    for (const unsigned part : {sum1 / 10, sum1 % 10, sum3 / 10, sum3 % 10, sum2 / 10, sum4 / 10, sum2 % 10, sum4 % 10}) {
+    for (const unsigned part :
+         {sum1 / 10, sum1 % 10, sum3 / 10, sum3 % 10, sum2 / 10, sum4 / 10, sum2 % 10, sum4 % 10}) {
         if (part < 10)
             ++added[part];
     }
