@@ -8,9 +8,11 @@ namespace Fonts {
 
 namespace {
 
+// The window descriptions name the installed families directly; the help
+// pages still name the classic ones.
 struct Family
 {
-    QLatin1StringView described;
+    QLatin1StringView classic;
     QLatin1StringView installed;
 };
 
@@ -23,24 +25,11 @@ constexpr Family Families[] = {
 
 void applyTo(QWidget *widget)
 {
-    QFont font = widget->font();
-    bool changed = false;
-    if (font.resolveMask() & QFont::FamiliesResolved) {
-        // Asking for the free family at once spares the font database a
-        // failed search for the described one.
-        for (const Family &f : Families) {
-            if (font.family() == f.described) {
-                font.setFamily(f.installed);
-                changed = true;
-            }
-        }
-    }
     if (const QVariant size = widget->property("pixelSize"); size.isValid()) {
+        QFont font = widget->font();
         font.setPixelSize(size.toInt());
-        changed = true;
-    }
-    if (changed)
         widget->setFont(font);
+    }
 }
 
 } // namespace
@@ -48,7 +37,7 @@ void applyTo(QWidget *widget)
 void mapFamilies()
 {
     for (const Family &f : Families)
-        QFont::insertSubstitution(f.described, f.installed);
+        QFont::insertSubstitution(f.classic, f.installed);
 }
 
 void apply(QWidget *form)

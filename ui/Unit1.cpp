@@ -15,6 +15,7 @@ TFbegin::TFbegin(QWidget *mainWindow)
 {
     ui->setupUi(this);
     Fonts::apply(this);
+    ui->Label1->setText(ui->Label1->text() + QStringLiteral(" %1 beta").arg(QStringLiteral(TESSARION_VERSION)));
     // Each label is as large as its text.
     for (QLabel *label : ui->PBegin->findChildren<QLabel *>())
         label->adjustSize();
