@@ -1,4 +1,5 @@
 // The main window and the reading window driven through their real controls, by object name.
+#include "BoxWatcher.h"
 #include "DateEdit.h"
 #include "ErrorBox.h"
 #include "Panel.h"
@@ -46,7 +47,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
     std::unique_ptr<Windows> w;
-    QStringList errors;
+    std::unique_ptr<BoxWatcher> boxes;
 
     template<class T = QWidget>
     T *find(const char *name)
@@ -104,8 +105,7 @@ private slots:
 
     void init()
     {
-        errors.clear();
-        ErrorBox::setSink([this](const QString &text) { errors << text; });
+        boxes = std::make_unique<BoxWatcher>();
         w = std::make_unique<Windows>();
         w->Main.show();
         w->Fbegin.BtnOKClick();
@@ -115,7 +115,7 @@ private slots:
     void cleanup()
     {
         w.reset();
-        ErrorBox::setSink({});
+        boxes.reset();
     }
 
     void startUp()
@@ -153,7 +153,7 @@ private slots:
 
         const Screen ready = screen();
         make(typed);
-        QVERIFY(errors.isEmpty());
+        QVERIFY(boxes->texts.isEmpty());
         const Screen computed = screen();
         QCOMPARE(computed.cells, cells);
         QCOMPARE(computed.cellsEnabled, QList<bool>(9, true));
@@ -185,13 +185,13 @@ private slots:
 
         const Screen before = screen();
         QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
-        QCOMPARE(errors, QStringList {"' ' is not a valid integer value."});
+        QCOMPARE(boxes->texts, QStringList {"' ' is not a valid integer value."});
         QCOMPARE(screen(), before);
 
         QTest::keyClick(date(), Qt::Key_Home);
         QTest::keyClicks(date(), "25");
         QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
-        QCOMPARE(errors.size(), 1);
+        QCOMPARE(boxes->texts.size(), 1);
         QCOMPARE(screen().cells, (QStringList {"111", "22", "333", "", "55", "6", "", "8", "99"}));
         QCOMPARE(screen().destiny, "336");
     }
@@ -216,14 +216,14 @@ private slots:
         QSignalSpy rejected(date(), &DateEdit::invalidInputRejected);
         find<QPushButton>("Make")->setFocus(Qt::TabFocusReason);
         QVERIFY(rejected.wait(1000));
-        QCOMPARE(errors, QStringList {"Invalid input value.  Use escape key to abandon changes."});
-        QCOMPARE(QApplication::focusWidget(), date());
+        QCOMPARE(boxes->texts, QStringList {"Invalid input value.  Use escape key to abandon changes."});
+        QTRY_COMPARE(QApplication::focusWidget(), date());
 
         QTest::keyClick(date(), Qt::Key_Escape);
         QCOMPARE(date()->dateText(), "25.05.1983");
         find<QPushButton>("Make")->setFocus(Qt::TabFocusReason);
         QVERIFY(!rejected.wait(100));
-        QCOMPARE(errors.size(), 1);
+        QCOMPARE(boxes->texts.size(), 1);
     }
 
     // Clicking Make with the year half-typed reports the field's error alone
@@ -237,9 +237,9 @@ private slots:
         const Screen before = screen();
         QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
         QVERIFY(rejected.count() == 1 || rejected.wait(1000));
-        QCOMPARE(errors, QStringList {"Invalid input value.  Use escape key to abandon changes."});
+        QCOMPARE(boxes->texts, QStringList {"Invalid input value.  Use escape key to abandon changes."});
         QCOMPARE(screen(), before);
-        QCOMPARE(QApplication::focusWidget(), date());
+        QTRY_COMPARE(QApplication::focusWidget(), date());
     }
 
     void readings_data()
@@ -297,7 +297,7 @@ private slots:
         QVERIFY(w->Numeral.isVisible());
         QCOMPARE(w->Numeral.windowTitle(), title);
         QCOMPARE(w->Numeral.ShowInfo()->toPlainText(), text);
-        QVERIFY(errors.isEmpty());
+        QVERIFY(boxes->texts.isEmpty());
     }
 
     void cellsAnswerTheKeyboardAndAssistiveTools()
@@ -440,7 +440,7 @@ private slots:
     void errorsStopAtTheHandler()
     {
         ErrorBox::guard([] { throw std::out_of_range("reading text 200 does not exist"); });
-        QCOMPARE(errors, QStringList {"reading text 200 does not exist."});
+        QCOMPARE(boxes->texts, QStringList {"reading text 200 does not exist."});
     }
 };
 

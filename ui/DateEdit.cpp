@@ -28,9 +28,16 @@ QString DateEdit::invalidInputMessage()
     return QStringLiteral("Invalid input value.  Use escape key to abandon changes");
 }
 
+// Coming back from another window, a menu or a popup is not a new edit: the
+// field keeps what it remembers for Escape and for its check on leaving.
+bool DateEdit::isReturn(const QFocusEvent *event)
+{
+    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+}
+
 void DateEdit::focusInEvent(QFocusEvent *event)
 {
-    if (!rejecting_) {
+    if (!rejecting_ && !(isReturn(event) && isModified())) {
         textBeforeEdit_ = text();
         setModified(false);
     }
@@ -41,8 +48,7 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     // Switching to another program or opening a menu is not leaving the field.
-    const Qt::FocusReason reason = event->reason();
-    if (rejecting_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    if (rejecting_ || isReturn(event))
         return;
     if (isModified() && !hasAcceptableInput()) {
         rejecting_ = true;
@@ -54,6 +60,8 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
 void DateEdit::rejectInvalidInput()
 {
     ErrorBox::show(invalidInputMessage());
+    // The keyboard goes back to the field, in its window, once the box is gone.
+    window()->activateWindow();
     setFocus(Qt::OtherFocusReason);
     rejecting_ = false;
     emit invalidInputRejected();

@@ -31,6 +31,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    static bool isReturn(const QFocusEvent *event);
     void rejectInvalidInput();
 
     QString textBeforeEdit_;

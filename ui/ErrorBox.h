@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <exception>
-#include <functional>
 #include <utility>
 
 namespace ErrorBox {
@@ -16,11 +15,6 @@ QString text(const QString &message);
 // Shows `message` in a critical message box with a single OK, over the
 // active window, and returns when the user has closed it.
 void show(const QString &message);
-
-// Replaces what show() does, for tests; an empty function restores the box.
-// The function receives the box's text.
-using Sink = std::function<void(const QString &text)>;
-void setSink(Sink sink);
 
 // Runs `handler`; an error it raises ends it and is shown in the box, so
 // that no error unwinds into the event loop.
