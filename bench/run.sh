@@ -1,22 +1,19 @@
 #!/bin/bash
 # Builds the benchmarks in Release into build-bench and runs them; arguments go to the sweep (e.g. --limit 1000000).
-set -eu
+set -euo pipefail
+# shellcheck source=tools/setup.sh
+. "$(dirname "$0")/../tools/setup.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build-bench"
-
-. "$root/tools/setup.sh"
-need_packages $PROGRAM_PACKAGES libbenchmark-dev xvfb
-
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target bench_calc sweep startup_probe startup_baseline
+# shellcheck disable=SC2086
+need_packages $PROGRAM_PACKAGES libbenchmark-dev xvfb valgrind
+build_preset bench
+build="$TOP/build-bench"
 
 echo "== Start-up: the program against a bare Qt window"
-/usr/bin/python3 "$root/bench/startup.py" "$build/bench/startup_probe" "$build/bench/startup_baseline" 15
+/usr/bin/python3 "$TOP/bench/startup.py" "$build/bench/startup_probe" "$build/bench/startup_baseline" 15
 
 echo "== Calculation and readings"
 "$build/bench/bench_calc"
 
 echo "== Sweep over the date texts"
 "$build/bench/sweep" "$@"
-

@@ -1,5 +1,7 @@
-# Shared by start.sh and test.sh: installs missing Debian packages and builds a tree.
-# Sourced, not run.
+#!/bin/bash
+# Shared by start.sh, test.sh and the other tools: installs missing Debian
+# packages and builds a preset. Sourced, not run.
+# shellcheck disable=SC2034  # the package lists are read by the scripts that source this
 
 # need_packages PKG...: installs with apt-get whatever of PKG is not installed yet.
 need_packages() {
@@ -25,18 +27,24 @@ need_packages() {
 PROGRAM_PACKAGES="cmake make g++ qt6-base-dev fonts-liberation fonts-urw-base35"
 
 # What the tests need on top: an X server of their own, a person's tools to
-# drive it (xdotool, ImageMagick's import), the accessibility bus, and clang
-# with its sanitizer and fuzzer runtimes.
-TEST_PACKAGES="xvfb xauth xdotool imagemagick dbus at-spi2-core python3-pyatspi clang libclang-rt-14-dev"
+# drive it (xdotool, ImageMagick's import), the accessibility bus, clang with
+# its sanitizer and fuzzer runtimes (need_clang_runtime), and the format and
+# static checkers.
+TEST_PACKAGES="xvfb xauth xdotool imagemagick dbus at-spi2-core python3-pyatspi clang clang-format clang-tidy shellcheck"
 
-# build_tree DIR [CMAKE ARGS...]: configures (once) and builds DIR from the source tree.
-build_tree() {
-    dir=$1
-    shift
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S "$TOP" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
-    fi
-    cmake --build "$dir" --parallel "$(nproc)"
+# need_clang_runtime: the sanitizer and fuzzer runtimes of the installed clang.
+need_clang_runtime() {
+    need_packages "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+}
+
+# build_preset NAME: configures and builds the preset NAME of CMakePresets.json.
+# Configuring every time lets a changed option reach an existing tree.
+build_preset() {
+    (
+        cd "$TOP" || exit
+        cmake --preset "$1" >/dev/null
+        cmake --build --preset "$1" --parallel "$(nproc)"
+    )
 }
 
 TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

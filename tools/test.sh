@@ -1,16 +1,19 @@
 #!/bin/bash
-# Installs what is missing, builds, and runs every test: the fuzz target for a
-# bounded number of runs, the whole suite built with the sanitizers, then the
-# whole suite as the program ships.
+# Installs what is missing, builds, and runs every test: the format and static
+# checks, the fuzz target for a bounded number of runs, the whole suite built
+# with the sanitizers, then the whole suite as the program ships.
 set -euo pipefail
+# shellcheck source=tools/setup.sh
 . "$(dirname "$0")/setup.sh"
 
+# shellcheck disable=SC2086
 need_packages $PROGRAM_PACKAGES $TEST_PACKAGES
-jobs=$(nproc)
+need_clang_runtime
 
-build_tree "$TOP/build"
-build_tree "$TOP/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
+build_preset release
+"$TOP/tools/lint.sh" "$TOP/build"
+
+build_preset asan
 
 echo "== The calculation, fuzzed"
 fuzzlog="$TOP/build/fuzz.log"
@@ -20,14 +23,9 @@ if ! "$TOP/tools/fuzz.sh" 200000 120 >"$fuzzlog" 2>&1; then
 fi
 grep -E '^(Done|#[0-9]+.*DONE)' "$fuzzlog" | tail -n 2
 
+cd "$TOP"
 echo "== Every test, with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
-(
-    cd "$TOP/build-asan"
-    ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --output-on-failure --parallel "$jobs"
-)
+ctest --preset asan --parallel "$(nproc)"
 
 echo "== Every test"
-cd "$TOP/build"
-ctest --output-on-failure --parallel "$jobs"
+ctest --preset release --parallel "$(nproc)"

@@ -5,6 +5,18 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1 pages=$2 shots=$3
+
+# What the walk-through needs; without it the test is skipped (exit 77).
+for tool in Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (see TEST_PACKAGES in tools/setup.sh)"
+        exit 77
+    fi
+done
+if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+    echo "SKIP: python3-pyatspi is not installed"
+    exit 77
+fi
 mkdir -p "$shots"
 
 displayfile=$(mktemp)
@@ -12,9 +24,13 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>/dev/n
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -f "$displayfile"' EXIT
 for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$displayfile")"
+DISPLAY=":$(cat "$displayfile")"
+export DISPLAY
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+# The program talks to this X server, whatever platform the caller chose.
+export QT_QPA_PLATFORM=xcb
 
+# shellcheck disable=SC2016  # the script is expanded by the inner shell
 dbus-run-session -- bash -c '
     exec 3>&2 2>/dev/null   # the bus daemons talk on stderr; the walk-through reports on stdout
     /usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
