@@ -57,6 +57,25 @@ std::string convertMessage(std::string_view character)
     return message;
 }
 
+// Writes `v` (0 ... 255) in decimal at `out`; returns the end.
+char *writeDecimal(char *out, unsigned v) noexcept
+{
+    if (v >= 100)
+        *out++ = static_cast<char>('0' + v / 100);
+    if (v >= 10)
+        *out++ = static_cast<char>('0' + v / 10 % 10);
+    *out++ = static_cast<char>('0' + v % 10);
+    return out;
+}
+
+// `a` then `b` in decimal, with nothing between them.
+std::string decimalPair(std::uint8_t a, std::uint8_t b)
+{
+    char buf[6];
+    char *end = writeDecimal(writeDecimal(buf, a), b);
+    return std::string(buf, end);
+}
+
 [[noreturn]] void failAt(std::string_view rest)
 {
     throw ConvertError(rest.substr(0, rest.empty() ? 0 : characterLength(rest)));
@@ -112,8 +131,8 @@ Result Calculate(std::string_view date)
         if (part >= 1 && part <= 9)
             ++r.counts[part - 1];
     }
-    r.destiny = std::to_string(r.sum1) + std::to_string(r.sum2);
-    r.birth = std::to_string(r.sum3) + std::to_string(r.sum4);
+    r.destiny = decimalPair(r.sum1, r.sum2);
+    r.birth = decimalPair(r.sum3, r.sum4);
     return r;
 }
 
