@@ -1,6 +1,4 @@
 // The start-up benchmark's baseline: a bare Qt Widgets window of the main window's size with one label.
-#include "StartupProbe.h"
-
 #include <QApplication>
 #include <QLabel>
 
@@ -10,7 +8,6 @@ int main(int argc, char *argv[])
     QWidget window;
     window.resize(506, 289);
     QLabel label(QStringLiteral("Система Тессариона"), &window);
-    StartupProbe probe {&window};
     window.show();
     return app.exec();
 }

@@ -10,7 +10,7 @@ build_preset bench
 build="$TOP/build-bench"
 
 echo "== Start-up: the program against a bare Qt window"
-/usr/bin/python3 "$TOP/bench/startup.py" "$build/bench/startup_probe" "$build/bench/startup_baseline" 15
+/usr/bin/python3 "$TOP/bench/startup.py" "$build" 15
 
 echo "== Calculation and readings"
 "$build/bench/bench_calc"

@@ -1,12 +1,16 @@
 #!/usr/bin/python3
-"""Start-up benchmark: the program and a bare Qt window, run alternately in an
-X server of their own. Reports the median time from starting the process to
-both windows painted, the median peak resident memory, and the ratios.
+"""Start-up benchmark: the program against a bare Qt window, in an X server of
+their own, run alternately with a second copy of the bare window that shows
+the measurement's noise. For each, the median wall time from starting the
+process to two moments, each after the frame is handed to the window system:
+first (the first window's first complete frame) and ready (every window
+painted), the median peak resident memory, and the ratios to the bare window.
+Then instructions to each moment, counted by callgrind (they repeat exactly).
 
-Usage: startup.py PROBE BASELINE [RUNS]   (the targets startup_probe and startup_baseline)
+Usage: startup.py BUILD_DIR [RUNS]   (BUILD_DIR/bench holds the probe targets)
 """
 import os
-import resource
+import shutil
 import statistics
 import subprocess
 import sys
@@ -25,44 +29,71 @@ def start_xvfb():
 
 
 def run_once(program, env):
-    """Milliseconds to both windows painted, and peak resident memory in MiB."""
+    """Milliseconds to the first frame and to ready, and peak resident memory in MiB."""
     start = time.monotonic_ns()
     process = subprocess.Popen([program], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
-    line = process.stdout.readline().split()
+    stamps = {}
+    for line in process.stdout:
+        moment, ns = line.split()
+        stamps[moment] = (int(ns) - start) / 1e6
     _, status, usage = os.wait4(process.pid, 0)
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if len(line) != 2 or line[0] != "painted" or process.returncode != 0:
-        raise SystemExit(f"{program} did not report its windows painted (exit {process.returncode})")
-    return (int(line[1]) - start) / 1e6, usage.ru_maxrss / 1024
+    if set(stamps) != {"first", "ready"} or os.waitstatus_to_exitcode(status) != 0:
+        raise SystemExit(f"{program} did not report its windows on screen")
+    return stamps["first"], stamps["ready"], usage.ru_maxrss / 1024
+
+
+def instructions(program, env, moment):
+    """Instructions from the start of the process to `moment`, counted by callgrind."""
+    with tempfile.TemporaryDirectory() as out:
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}/cg", program], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=dict(env, TESSARION_PROBE_EXIT=moment))
+        with open(f"{out}/cg") as f:
+            for line in f:
+                if line.startswith("summary:") or line.startswith("totals:"):
+                    return int(line.split()[1]) / 1e6
+    raise SystemExit("callgrind wrote no total")
 
 
 def main():
-    probe, baseline = sys.argv[1:3]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 15
+    build = sys.argv[1]
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    programs = {
+        "Tessarion": f"{build}/bench/startup_probe",
+        "bare": f"{build}/bench/startup_baseline",
+        "bare copy": f"{build}/bench/startup_baseline_copy",
+    }
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
                XDG_RUNTIME_DIR=os.environ.get("XDG_RUNTIME_DIR") or tempfile.mkdtemp())
-    results = {probe: [], baseline: []}
+    results = {name: [] for name in programs}
+    counts = {}
     try:
-        for program in (probe, baseline):  # warm-up: caches, fonts
+        for program in programs.values():  # warm-up: caches, fonts
             run_once(program, env)
         for _ in range(runs):
-            for program in (probe, baseline):
-                results[program].append(run_once(program, env))
+            for name, program in programs.items():
+                results[name].append(run_once(program, env))
+        if shutil.which("valgrind"):
+            for name in ("Tessarion", "bare"):
+                counts[name] = tuple(instructions(programs[name], env, m) for m in ("first", "ready"))
     finally:
         xvfb.terminate()
         xvfb.wait()
 
-    def medians(program):
-        return (statistics.median(t for t, _ in results[program]),
-                statistics.median(m for _, m in results[program]))
-
-    ours, base = medians(probe), medians(baseline)
-    print(f"start-up, {runs} runs each, medians")
-    print(f"  {'':10} {'painted (ms)':>13} {'peak RSS (MiB)':>15}")
-    print(f"  {'Tessarion':10} {ours[0]:13.1f} {ours[1]:15.1f}")
-    print(f"  {'baseline':10} {base[0]:13.1f} {base[1]:15.1f}")
-    print(f"  {'ratio':10} {ours[0] / base[0]:13.2f} {ours[1] / base[1]:15.2f}")
+    med = {name: tuple(statistics.median(r[i] for r in rs) for i in range(3)) for name, rs in results.items()}
+    base = med["bare"]
+    print(f"start-up, {runs} alternating runs each, medians; ratios to the bare window")
+    print(f"  {'':10} {'first (ms)':>10} {'ratio':>6} {'ready (ms)':>10} {'ratio':>6} {'peak RSS (MiB)':>15} {'ratio':>6}")
+    for name, (first, ready, rss) in med.items():
+        print(f"  {name:10} {first:10.1f} {first / base[0]:6.2f} {ready:10.1f} {ready / base[1]:6.2f}"
+              f" {rss:15.1f} {rss / base[2]:6.2f}")
+    if counts:
+        print("instructions (callgrind, millions)")
+        print(f"  {'':10} {'first':>10} {'ratio':>6} {'ready':>10} {'ratio':>6}")
+        for name, (first, ready) in counts.items():
+            print(f"  {name:10} {first:10.1f} {first / counts['bare'][0]:6.2f} {ready:10.1f}"
+                  f" {ready / counts['bare'][1]:6.2f}")
 
 
 main()

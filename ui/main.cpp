@@ -3,9 +3,6 @@
 
 #include <QApplication>
 
-#ifdef TESSARION_STARTUP_PROBE
-#include "StartupProbe.h"
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +37,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     SetUpApplication(app);
     Windows windows;
-#ifdef TESSARION_STARTUP_PROBE
-    StartupProbe probe {&windows.Fbegin, &windows.Main};
-#endif
     windows.Main.show();
     return app.exec();
 }
