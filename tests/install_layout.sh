@@ -8,7 +8,7 @@ build=$1 stage=$2
 rm -rf "$stage"
 cmake --install "$build" --prefix "$stage" >/dev/null
 
-entry="$stage/share/applications/tessarion.desktop"
+entry="$stage/share/applications/org.example.tessarion.desktop"
 failures=0
 expect() { # what, condition...
     local what=$1

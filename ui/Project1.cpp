@@ -96,7 +96,7 @@ void SetUpApplication(QApplication &app)
     Q_UNUSED(app);
     QApplication::setApplicationName(QStringLiteral("tessarion"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARION_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("tessarion"));
+    QApplication::setDesktopFileName(QStringLiteral("org.example.tessarion"));
     QApplication::setWindowIcon(windowIcon());
     QApplication::setStyle(new ProgramStyle);
     Fonts::mapFamilies();
