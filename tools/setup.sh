@@ -31,6 +31,9 @@ PROGRAM_PACKAGES="cmake make g++ qt6-base-dev fonts-liberation fonts-urw-base35"
 # its sanitizer and fuzzer runtimes (need_clang_runtime), and the format and
 # static checkers.
 TEST_PACKAGES="xvfb xauth xdotool imagemagick dbus at-spi2-core python3-pyatspi clang clang-format clang-tidy shellcheck"
+# Making the Debian package (dpkg-shlibdeps, file), checking it as a
+# distribution would, and what it depends on at run time so that it installs.
+TEST_PACKAGES="$TEST_PACKAGES dpkg-dev file lintian appstream desktop-file-utils libqt6sql6-sqlite qt6-translations-l10n"
 
 # need_clang_runtime: the sanitizer and fuzzer runtimes of the installed clang.
 need_clang_runtime() {
