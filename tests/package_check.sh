@@ -30,6 +30,7 @@ dpkg-deb -x "$deb" "$root"
 share="$root/usr/share"
 
 failures=0 checks=0
+indent() { sed 's/^/     /'; }
 expect() { # what, condition...
     local what=$1
     shift
@@ -40,14 +41,14 @@ expect() { # what, condition...
 quiet() {
     local out
     out=$("$@" 2>&1) && [ -z "$out" ] && return 0
-    sed 's/^/     /' <<<"$out"
+    indent <<<"$out"
     return 1
 }
 # clean COMMAND...: the command succeeds and reports no error (E:) or warning (W:).
 clean() {
     local out status=0
     out=$("$@" 2>&1) || status=$?
-    sed 's/^/     /' <<<"$out"
+    indent <<<"$out"
     [ "$status" -eq 0 ] && ! grep -qE '^ *[EW]: ' <<<"$out"
 }
 echo "package $(basename "$deb"), $(stat -c %s "$deb") bytes"

@@ -69,18 +69,20 @@ for path in "${paths[@]}"; do
     fi
 done
 
+indent() { sed 's/^/     /'; }
+
 # dpkg waits for no one: while apt-get or another dpkg holds its lock, try again.
 dpkg_when_free() {
     local out
     for _ in $(seq 300); do
         if out=$(dpkg "$@" 2>&1); then
-            sed 's/^/     /' <<<"$out"
+            indent <<<"$out"
             return 0
         fi
         grep -q 'lock' <<<"$out" || break
         sleep 2
     done
-    sed 's/^/     /' <<<"$out"
+    indent <<<"$out"
     return 1
 }
 
@@ -136,9 +138,13 @@ if [ -f "$entry" ] && [ -f "$index" ]; then
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
     xvfb=$!
     for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
-    export DISPLAY=":$(cat "$displayfile")"
+    DISPLAY=":$(cat "$displayfile")"
+    export DISPLAY
     export XDG_RUNTIME_DIR=$runtime
+    # The program talks to this X server, whatever platform the caller chose.
+    export QT_QPA_PLATFORM=xcb
     launch() {
+        # shellcheck disable=SC2016  # the script is expanded by the inner shell
         dbus-run-session -- bash -c '
             exec 3>&2 2>/dev/null   # the bus daemons talk on stderr
             /usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
