@@ -23,14 +23,14 @@ need_packages() {
     apt-get install -y -qq --no-install-recommends $missing
 }
 
-# What building the program needs.
-PROGRAM_PACKAGES="cmake make g++ qt6-base-dev fonts-liberation fonts-urw-base35"
+# What building the program needs; Qt's own texts in Russian for the command line.
+PROGRAM_PACKAGES="cmake make g++ qt6-base-dev qt6-translations-l10n fonts-liberation fonts-urw-base35"
 
 # What the tests need on top: an X server of their own, a person's tools to
 # drive it (xdotool, ImageMagick's import), the accessibility bus, clang with
-# its sanitizer and fuzzer runtimes (need_clang_runtime), and the format and
-# static checkers.
-TEST_PACKAGES="xvfb xauth xdotool imagemagick dbus at-spi2-core python3-pyatspi clang clang-format clang-tidy shellcheck"
+# its sanitizer and fuzzer runtimes (need_clang_runtime), the format and
+# static checkers, and pdftotext to read a PDF back.
+TEST_PACKAGES="xvfb xauth xdotool imagemagick dbus at-spi2-core python3-pyatspi clang clang-format clang-tidy shellcheck poppler-utils"
 # Making the Debian package (dpkg-shlibdeps, file), checking it as a
 # distribution would, and what it depends on at run time so that it installs.
 TEST_PACKAGES="$TEST_PACKAGES dpkg-dev file lintian appstream desktop-file-utils libqt6sql6-sqlite qt6-translations-l10n"

@@ -1,10 +1,13 @@
-// Starts the program: the windows, then the event loop until the main window closes.
+// Starts the program: the command line, or the windows and then the event
+// loop until the main window closes.
+#include "CommandLine.h"
 #include "Project1.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -25,7 +28,18 @@ bool haveDesktop()
 
 int main(int argc, char *argv[])
 {
-    if (!haveDesktop()) {
+    // The command line opens no window: without a desktop it draws off
+    // screen, where fonts still work for the PDF report.
+    const bool desktop = haveDesktop();
+    if (!desktop)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+    if (const std::optional<int> status = CommandLine::run(QApplication::arguments()))
+        return *status;
+
+    if (!desktop) {
         std::fputs(
             "Система Тессариона - программа для рабочего стола: запустите её в графическом сеансе.\n"
             "Tessarion is a desktop program and needs a desktop session (no DISPLAY or WAYLAND_DISPLAY is set).\n",
@@ -33,8 +47,6 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QApplication app(argc, argv);
-    SetUpApplication(app);
     Windows windows;
     windows.Main.show();
     return app.exec();

@@ -1,0 +1,364 @@
+// The report of a date: what it holds and in what order, as text, HTML and
+// PDF; the command line that writes it; the report window.
+#include "Project1.h"
+#include "Report.h"
+#include "readings/Readings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+#include <unistd.h>
+
+using tess::LineId;
+
+namespace {
+
+QString q(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// What the program printed and how it ended.
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Every run of whitespace as one space, for text that a PDF has wrapped into lines.
+QString flattened(const QString &text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return QString(text).replace(space, QStringLiteral(" ")).trimmed();
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+    // The lines in the order the main window's line buttons take the focus.
+    QList<LineId> buttonOrder;
+    QTemporaryDir runtimeDir;
+    QTemporaryDir dir;
+
+    // The program run with `arguments` as from a terminal without a display.
+    Run run(const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(TESSARION_PROGRAM), arguments);
+        Run r;
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return r;
+        r.status = process.exitCode();
+        r.out = QString::fromUtf8(process.readAllStandardOutput());
+        r.err = QString::fromUtf8(process.readAllStandardError());
+        return r;
+    }
+
+    QStringList filesIn(const QString &path) const
+    {
+        return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+
+    // What the main window's clicks show for `date`, in the report's order:
+    // each cell's reading title and text, then each line button's title, its
+    // total and its text.
+    struct Reading
+    {
+        QString title;
+        int total; // -1 for a digit
+        QString text;
+    };
+    QList<Reading> readingsOf(const QString &date) const
+    {
+        const tess::Result grid = tess::Calculate(date.toStdString());
+        QList<Reading> readings;
+        for (int d = 1; d <= 9; ++d) {
+            const tess::Reading r = tess::DigitReading(d, grid.count(d));
+            readings.append({q(r.title), -1, QString::fromStdString(r.text)});
+        }
+        for (const LineId line : buttonOrder) {
+            const tess::Reading r = tess::LineReading(line, grid.total(line));
+            readings.append({q(r.title), grid.total(line), QString::fromStdString(r.text)});
+        }
+        return readings;
+    }
+
+    // The plain text report of `date` holds its title, its grid as the main
+    // window lays it out, its two numbers and every reading, each on a line
+    // of its own and in order.
+    void checkTextReport(const QString &text, const QString &date)
+    {
+        const tess::Result grid = tess::Calculate(date.toStdString());
+        const QStringList lines = text.split('\n');
+        QVERIFY2(lines.first().contains(date), qPrintable(lines.first()));
+        QVERIFY(text.endsWith('\n'));
+
+        // The grid's rows: digits 1, 4, 7 across the first, 3, 6, 9 across the last.
+        QList<QStringList> rows;
+        for (const QString &line : lines) {
+            if (line.startsWith('|')) {
+                QStringList cells = line.split('|').mid(1, 3);
+                for (QString &c : cells)
+                    c = c.trimmed();
+                rows << cells;
+            }
+        }
+        QCOMPARE(rows.size(), 3);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                QCOMPARE(rows[r][c], QString::fromStdString(grid.caption(c * 3 + r + 1)));
+
+        qsizetype at = 0;
+        const auto expectLine = [&](const QString &wanted) {
+            const qsizetype found = lines.indexOf(wanted, at);
+            if (found < 0)
+                return false;
+            at = found + 1;
+            return true;
+        };
+        QVERIFY(expectLine("Число судьбы: " + QString::fromStdString(grid.destiny)));
+        QVERIFY(expectLine("Число рождения: " + QString::fromStdString(grid.birth)));
+        for (const Reading &r : readingsOf(date)) {
+            QVERIFY2(expectLine(r.title), qPrintable(r.title));
+            if (r.total >= 0)
+                QVERIFY2(lines[at].endsWith(QStringLiteral("сумма: %1").arg(r.total)), qPrintable(lines[at]));
+            QVERIFY2(expectLine(r.text), qPrintable(r.text));
+        }
+        QVERIFY(lines.indexOf(
+                    QRegularExpression("^Система Тессариона.*" + QRegularExpression::escape(TESSARION_VERSION)), at)
+                > 0);
+    }
+
+    static void dates()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::newRow("25.05.1983") << "25.05.1983";
+        QTest::newRow("40.01.2000, birth number wraps") << "40.01.2000";
+        QTest::newRow("99.89.9999, column 3 above 10") << "99.89.9999";
+        QTest::newRow("05.01.2000, five empty cells") << "05.01.2000";
+        QTest::newRow("29.02.1996") << "29.02.1996";
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SetUpApplication(*qApp);
+        QVERIFY(runtimeDir.isValid() && dir.isValid());
+        // The order of the line buttons, read off the main window itself.
+        Windows windows;
+        QWidget *first = windows.Main.findChild<QWidget *>("Date");
+        QVERIFY(first);
+        for (QWidget *w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
+            for (const tess::GridLine &line : tess::GridLines) {
+                if (w->objectName() == q(line.button))
+                    buttonOrder << line.id;
+            }
+        }
+        QCOMPARE(buttonOrder.size(), 8);
+    }
+
+    void cleanup()
+    {
+        for (const QString &name : filesIn(dir.path()))
+            QFileInfo(dir.filePath(name)).isDir() ? void(QDir(dir.filePath(name)).removeRecursively())
+                                                  : void(QFile::remove(dir.filePath(name)));
+    }
+
+    void textReport_data() { dates(); }
+    void textReport()
+    {
+        QFETCH(QString, date);
+        const auto report = Report::make(date, tess::Calculate(date.toStdString()));
+        checkTextReport(Report::toText(*report), date);
+    }
+
+    void nameLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("none") << ""
+                              << "";
+        QTest::newRow("blank") << "  "
+                               << "";
+        QTest::newRow("name") << "Иван Петров"
+                              << "Имя: Иван Петров";
+        QTest::newRow("markup") << "<b>Ann & Bob</b>"
+                                << "Имя: <b>Ann & Bob</b>";
+    }
+    void nameLine()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, line);
+        const auto report = Report::make("25.05.1983", tess::Calculate("25.05.1983"), name);
+        const QStringList lines = Report::toText(*report).split('\n');
+        // Under the title, before the grid.
+        QCOMPARE(lines[2], line.isEmpty() ? QString() : line);
+        QCOMPARE(lines.filter("Имя:").size(), line.isEmpty() ? 0 : 1);
+        // In HTML a name is text, never markup.
+        const QString html = Report::toHtml(*report);
+        QVERIFY(!html.contains("<b>Ann"));
+        if (name.contains('&'))
+            QVERIFY(html.contains("&lt;b&gt;Ann &amp; Bob&lt;/b&gt;"));
+    }
+
+    void formatByExtension_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("format"); // -1 for none
+        QTest::newRow("txt") << "a/report.txt" << int(Report::Format::Text);
+        QTest::newRow("html") << "report.html" << int(Report::Format::Html);
+        QTest::newRow("PDF in capitals") << "REPORT.PDF" << int(Report::Format::Pdf);
+        QTest::newRow("htm") << "report.htm" << -1;
+        QTest::newRow("pdf in the folder only") << "x.pdf/report" << -1;
+        QTest::newRow("none") << "report" << -1;
+    }
+    void formatByExtension()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, format);
+        const std::optional<Report::Format> f = Report::formatOf(file);
+        QCOMPARE(f ? int(*f) : -1, format);
+    }
+
+    // Standard output, and .txt, .html and .pdf files, from a terminal
+    // without a display.
+    void commandLine_data() { dates(); }
+    void commandLine()
+    {
+        QFETCH(QString, date);
+        const Run text = run({"--report", date});
+        QCOMPARE(text.err, QString());
+        QCOMPARE(text.status, 0);
+        checkTextReport(text.out, date);
+
+        const QString txt = dir.filePath("report.txt");
+        QCOMPARE(run({"--report", date, "--output", txt}).status, 0);
+        QFile txtFile(txt);
+        QVERIFY(txtFile.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(txtFile.readAll()), text.out);
+
+        const QString html = dir.filePath("report.html");
+        QCOMPARE(run({"--report", date, "--name", "Иван", "--output", html}).status, 0);
+        QFile htmlFile(html);
+        QVERIFY(htmlFile.open(QIODevice::ReadOnly));
+        QTextDocument fromHtml;
+        fromHtml.setHtml(QString::fromUtf8(htmlFile.readAll()));
+        for (const Reading &r : readingsOf(date))
+            QVERIFY2(fromHtml.toPlainText().contains(r.text), qPrintable(r.text));
+        QVERIFY(fromHtml.toPlainText().contains("Имя: Иван"));
+
+        // The PDF's text, as a reader extracts it, holds every title and text in order.
+        const QString pdf = dir.filePath("report.pdf");
+        QCOMPARE(run({"--report", date, "--output", pdf}).status, 0);
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+        QVERIFY2(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0, "pdftotext (poppler-utils) failed");
+        // Without the page numbers at the foot of each page, which may fall inside a paragraph.
+        static const QRegularExpression pageFoot(QStringLiteral("\\n\\d+\\s*\\f"));
+        const QString extracted =
+            flattened(QString::fromUtf8(pdftotext.readAllStandardOutput()).replace(pageFoot, QStringLiteral("\n")));
+        qsizetype at = extracted.indexOf(date);
+        QVERIFY(at >= 0);
+        for (const Reading &r : readingsOf(date)) {
+            for (const QString &part : {r.title, r.text}) {
+                const qsizetype found = extracted.indexOf(flattened(part), at);
+                QVERIFY2(found >= 0, qPrintable(part));
+                at = found + part.size();
+            }
+        }
+        QVERIFY(extracted.indexOf("Система Тессариона, версия " TESSARION_VERSION, at) > 0);
+        QCOMPARE(filesIn(dir.path()), QStringList({"report.html", "report.pdf", "report.txt"}));
+    }
+
+    // A bad date, an unknown extension or a place that cannot be written:
+    // the status, a message on standard error, and no file.
+    void commandLineFailures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blank day") << QStringList {"--report", " 5.05.1983", "--output", "%1/report.pdf"} << 2
+                                   << "' ' is not a valid integer value.\n";
+        QTest::newRow("blank year, to standard output")
+            << QStringList {"--report", "25.05.198 "} << 2 << "' ' is not a valid integer value.\n";
+        QTest::newRow("slashes") << QStringList {"--report", "25/05/1983", "--output", "%1/report.txt"} << 2
+                                 << "'/' is not a valid integer value.\n";
+        QTest::newRow("cyrillic") << QStringList {"--report", "2б.05.1983", "--output", "%1/report.html"} << 2
+                                  << "'б' is not a valid integer value.\n";
+        QTest::newRow("empty") << QStringList {"--report", "", "--output", "%1/report.html"} << 2
+                               << "'' is not a valid integer value.\n";
+        QTest::newRow("unknown extension")
+            << QStringList {"--report", "25.05.1983", "--output", "%1/report.doc"} << 2
+            << "Неизвестный вид файла «%1/report.doc»: отчёт записывается в файлы .txt, .html или .pdf.\n";
+        QTest::newRow("folder is a file") << QStringList {"--report", "25.05.1983", "--output", "%1/blocker/report.pdf"}
+                                          << 1 << "Не удалось сохранить отчёт в файл «%1/blocker/report.pdf»";
+        QTest::newRow("file is a folder") << QStringList {"--report", "25.05.1983", "--output", "%1/taken.pdf"} << 1
+                                          << "Не удалось сохранить отчёт в файл «%1/taken.pdf»";
+        QTest::newRow("read-only folder") << QStringList {"--report", "25.05.1983", "--output", "%1/locked/report.txt"}
+                                          << 1 << "Не удалось сохранить отчёт в файл «%1/locked/report.txt»";
+        QTest::newRow("unknown option") << QStringList {"--repot", "25.05.1983"} << 2 << "";
+        QTest::newRow("name without a report") << QStringList {"--name", "Иван"} << 2 << "";
+        QTest::newRow("stray argument") << QStringList {"25.05.1983"} << 2 << "";
+    }
+    void commandLineFailures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        for (QString &a : arguments)
+            a.replace("%1", dir.path());
+        message.replace("%1", dir.path());
+
+        QFile blocker(dir.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(QDir(dir.path()).mkpath("taken.pdf/inside"));
+        QVERIFY(QDir(dir.path()).mkdir("locked"));
+        QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (QTest::currentDataTag() == QLatin1String("read-only folder") && geteuid() == 0)
+            QSKIP("the superuser writes into read-only folders");
+        const QStringList before = filesIn(dir.path());
+
+        const Run r = run(arguments);
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
+        QVERIFY(r.err.endsWith('\n'));
+        QCOMPARE(filesIn(dir.path()), before);
+        QCOMPARE(filesIn(dir.filePath("taken.pdf")), QStringList {"inside"});
+        QCOMPARE(filesIn(dir.filePath("locked")), QStringList());
+        QFile::setPermissions(dir.filePath("locked"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void helpAndVersion()
+    {
+        const Run version = run({"--version"});
+        QCOMPARE(version.status, 0);
+        QCOMPARE(version.out, "tessarion " TESSARION_VERSION "\n");
+
+        const Run help = run({"--help"});
+        QCOMPARE(help.status, 0);
+        for (const char *option : {"--report <дата>", "--name <имя>", "--output <файл>", "--version"})
+            QVERIFY2(help.out.contains(QString::fromUtf8(option)), option);
+        // Qt's own words, in Russian.
+        QVERIFY2(help.out.contains("Параметры:"), qPrintable(help.out));
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"

@@ -1,0 +1,52 @@
+// The report of one date: everything the program says about it, made once as a
+// document and written out as plain text, HTML or PDF.
+#pragma once
+
+#include "core/Calculation.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QIODevice;
+class QPagedPaintDevice;
+class QTextDocument;
+
+namespace Report {
+
+// The report of the grid `grid` worked out from `date` (the text of the date
+// field), headed by `name` when it is not blank: the title, the grid laid out
+// as on the main window with the destiny and birth numbers, the reading of
+// every digit, the reading of every line in the order of the main window's
+// line buttons, and the program's name and version.
+std::unique_ptr<QTextDocument> make(const QString &date, const tess::Result &grid, const QString &name = {});
+
+// The lines in the order of the main window's line buttons.
+const std::array<tess::LineId, 8> &lineOrder();
+
+// The report as plain text: paragraphs one to a line, headings underlined,
+// tables drawn with ASCII rules; a line break ends every line.
+QString toText(const QTextDocument &report);
+
+QString toHtml(const QTextDocument &report);
+
+// Lays the report out on the pages of `device` (a PDF writer or a printer).
+void print(const QTextDocument &report, QPagedPaintDevice *device);
+
+enum class Format { Text, Html, Pdf };
+
+// The format a file name asks for by its extension, ".txt", ".html" or ".pdf"
+// in any case; none for any other name.
+std::optional<Format> formatOf(const QString &fileName);
+
+// The extensions formatOf() knows, for messages: ".txt, .html или .pdf".
+QString knownExtensions();
+
+// Writes `report` to `path` in `format`. The file is written beside its
+// place and renamed into it once complete, so a failure leaves whatever was
+// there before. Returns the error message naming the path, or none.
+std::optional<QString> save(const QTextDocument &report, Format format, const QString &path);
+
+} // namespace Report
