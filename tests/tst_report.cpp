@@ -281,6 +281,14 @@ private slots:
             }
         }
         QVERIFY(extracted.indexOf("Система Тессариона, версия " TESSARION_VERSION, at) > 0);
+        // A4 pages, the text at a size that takes more than one of them.
+        QProcess pdfinfo;
+        pdfinfo.start("pdfinfo", {pdf});
+        QVERIFY(pdfinfo.waitForFinished(30000) && pdfinfo.exitCode() == 0);
+        const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+        QVERIFY2(info.contains(QRegularExpression("Page size: +595(\\.\\d+)? x 842(\\.\\d+)? pts")), qPrintable(info));
+        const QRegularExpressionMatch pages = QRegularExpression("Pages: +(\\d+)").match(info);
+        QVERIFY2(pages.hasMatch() && pages.captured(1).toInt() > 1, qPrintable(info));
         QCOMPARE(filesIn(dir.path()), QStringList({"report.html", "report.pdf", "report.txt"}));
     }
 
