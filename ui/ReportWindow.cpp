@@ -1,0 +1,108 @@
+// The report window.
+#include "ReportWindow.h"
+
+#include "ErrorBox.h"
+#include "ui_ReportWindow.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTextDocument>
+
+TReport::TReport(QWidget *mainWindow)
+    : QWidget(mainWindow, Qt::Window)
+    , ui(std::make_unique<Ui::TReport>())
+    , document_(std::make_unique<QTextDocument>())
+    , mainWindow_(mainWindow)
+{
+    ui->setupUi(this);
+    const auto guarded = [this](void (TReport::*handler)()) {
+        return [this, handler] { ErrorBox::guard([&] { (this->*handler)(); }); };
+    };
+    connect(ui->BtmPrint, &QPushButton::clicked, this, guarded(&TReport::PrintClick));
+    connect(ui->BtmSavePdf, &QPushButton::clicked, this, guarded(&TReport::SavePdfClick));
+    connect(ui->BtmSaveHtml, &QPushButton::clicked, this, guarded(&TReport::SaveHtmlClick));
+    connect(ui->Name, &QLineEdit::textEdited, this, guarded(&TReport::NameChange));
+}
+
+TReport::~TReport() = default;
+
+void TReport::ShowReport(const QString &date, const tess::Result &grid, const QString &name)
+{
+    date_ = date;
+    grid_ = grid;
+    ui->Name->setText(name);
+    NameChange();
+    setWindowTitle(QStringLiteral("Отчёт: ") + date);
+    if (!isVisible()) {
+        if (!placed_ && mainWindow_) {
+            // Centred over the main window the first time; after that the
+            // window stays where it was put.
+            QRect place = frameGeometry();
+            place.moveCenter(mainWindow_->frameGeometry().center());
+            move(std::max(0, place.left()), std::max(0, place.top()));
+        }
+        placed_ = true;
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+// Makes the report again, headed by the name as it now reads.
+void TReport::NameChange()
+{
+    auto document = Report::make(date_, grid_, ui->Name->text());
+    ui->ShowReport->setDocument(document.get());
+    document_ = std::move(document);
+}
+
+bool TReport::saveTo(const QString &path, Report::Format format)
+{
+    if (const std::optional<QString> error = Report::save(*document_, format, path)) {
+        ErrorBox::show(*error);
+        return false;
+    }
+    return true;
+}
+
+QString TReport::suggestedPath(Report::Format format) const
+{
+    const QString extension = format == Report::Format::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".html");
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("tessarion-") + date_ + extension);
+}
+
+void TReport::saveAs(Report::Format format)
+{
+    const bool pdf = format == Report::Format::Pdf;
+    QFileDialog dialog(this,
+                       pdf ? QStringLiteral("Сохранить отчёт как PDF") : QStringLiteral("Сохранить отчёт как HTML"),
+                       QString(), pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("HTML (*.html)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(pdf ? QStringLiteral("pdf") : QStringLiteral("html"));
+    dialog.selectFile(suggestedPath(format));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        saveTo(dialog.selectedFiles().constFirst(), format);
+}
+
+void TReport::SavePdfClick()
+{
+    saveAs(Report::Format::Pdf);
+}
+
+void TReport::SaveHtmlClick()
+{
+    saveAs(Report::Format::Html);
+}
+
+void TReport::PrintClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Печать отчёта"));
+    if (dialog.exec() == QDialog::Accepted)
+        Report::print(*document_, &printer);
+}
