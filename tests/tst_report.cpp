@@ -1,15 +1,24 @@
 // The report of a date: what it holds and in what order, as text, HTML and
 // PDF; the command line that writes it; the report window.
+#include "BoxWatcher.h"
+#include "DateEdit.h"
 #include "Project1.h"
 #include "Report.h"
+#include "ReportWindow.h"
 #include "readings/Readings.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextDocument>
 
 #include <unistd.h>
@@ -48,6 +57,48 @@ class TestReport : public QObject
     QList<LineId> buttonOrder;
     QTemporaryDir runtimeDir;
     QTemporaryDir dir;
+
+    // The program's windows, for the tests of the report window.
+    std::unique_ptr<BoxWatcher> boxes;
+    std::unique_ptr<Windows> w;
+
+    void openWindows()
+    {
+        boxes = std::make_unique<BoxWatcher>();
+        w = std::make_unique<Windows>();
+        w->Main.show();
+        w->Fbegin.BtnOKClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
+    }
+    template<class T = QWidget>
+    T *find(const char *name)
+    {
+        T *found = w->Main.findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QAction *reportItem() { return find<QAction>("BtmReport"); }
+    TReport *reportWindow() { return w->Main.findChild<TReport *>(); }
+    void typeDate(const QString &digits)
+    {
+        auto *date = find<DateEdit>("Date");
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, digits);
+    }
+    void make(const QString &digits)
+    {
+        typeDate(digits);
+        QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
+    }
+    // Ctrl+R on the main window.
+    void pressCtrlR()
+    {
+        w->Main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
+        QTest::keyClick(&w->Main, Qt::Key_R, Qt::ControlModifier);
+    }
 
     // The program run with `arguments` as from a terminal without a display.
     Run run(const QStringList &arguments)
@@ -173,6 +224,8 @@ private slots:
 
     void cleanup()
     {
+        w.reset();
+        boxes.reset();
         for (const QString &name : filesIn(dir.path()))
             QFileInfo(dir.filePath(name)).isDir() ? void(QDir(dir.filePath(name)).removeRecursively())
                                                   : void(QFile::remove(dir.filePath(name)));
@@ -365,6 +418,129 @@ private slots:
             QVERIFY2(help.out.contains(QString::fromUtf8(option)), option);
         // Qt's own words, in Russian.
         QVERIFY2(help.out.contains("Параметры:"), qPrintable(help.out));
+    }
+
+    // Файл → Отчёт… (Ctrl+R) can be chosen in the Computed state only.
+    void reportItemFollowsTheState()
+    {
+        openWindows();
+        QCOMPARE(reportItem()->text(), "Отчёт…");
+        QVERIFY(find<QMenu>("BtmFile")->actions().contains(reportItem()));
+        QVERIFY(!reportItem()->isEnabled());
+        pressCtrlR();
+        QVERIFY(!reportWindow());
+
+        // A date that fails leaves it disabled.
+        auto *date = find<DateEdit>("Date");
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Home);
+        QTest::keyClick(date, Qt::Key_Delete);
+        QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
+        QCOMPARE(boxes->texts, QStringList {"' ' is not a valid integer value."});
+        QVERIFY(!reportItem()->isEnabled());
+
+        make("25051983");
+        QVERIFY(reportItem()->isEnabled());
+        pressCtrlR();
+        QVERIFY(reportWindow() && reportWindow()->isVisible());
+
+        QTest::mouseClick(find<QPushButton>("New"), Qt::LeftButton);
+        QVERIFY(!reportItem()->isEnabled());
+    }
+
+    // The window shows the report of the date the grid was worked out from,
+    // even when the date field has been edited since.
+    void windowShowsTheComputedDate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("25.05.1983") << "25051983"
+                                    << "25.05.1983";
+        QTest::newRow("40.01.2000") << "40012000"
+                                    << "40.01.2000";
+        QTest::newRow("99.89.9999") << "99899999"
+                                    << "99.89.9999";
+    }
+    void windowShowsTheComputedDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, date);
+        openWindows();
+        make(typed);
+        typeDate("01012000");
+        reportItem()->trigger();
+        TReport *report = reportWindow();
+        QVERIFY(report && report->isVisible());
+        QVERIFY(report->windowTitle().contains(date));
+        auto *browser = report->findChild<QTextBrowser *>("ShowReport");
+        QCOMPARE(browser->document(), &report->document());
+        checkTextReport(Report::toText(*browser->document()), date);
+        QVERIFY(browser->toPlainText().contains(date));
+        QVERIFY(!browser->toPlainText().contains("01.01.2000"));
+        QVERIFY(boxes->texts.isEmpty());
+
+        // Opened again for another date: the same window, the new report.
+        QTest::mouseClick(find<QPushButton>("New"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
+        reportItem()->trigger();
+        QCOMPARE(w->Main.findChildren<TReport *>().size(), 1);
+        checkTextReport(Report::toText(report->document()), "01.01.2000");
+    }
+
+    // The name set for the report heads it; the field changes it as it is typed.
+    void nameField()
+    {
+        openWindows();
+        make("25051983");
+        w->Main.setReportName("Иван Петров");
+        reportItem()->trigger();
+        TReport *report = reportWindow();
+        auto *name = report->findChild<QLineEdit *>("Name");
+        QCOMPARE(name->text(), "Иван Петров");
+        QCOMPARE(Report::toText(report->document()).split('\n')[2], "Имя: Иван Петров");
+
+        name->selectAll();
+        QTest::keyClicks(name, "Anna K.");
+        QCOMPARE(Report::toText(report->document()).split('\n')[2], "Имя: Anna K.");
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QVERIFY(!Report::toText(report->document()).contains("Имя:"));
+    }
+
+    // Saving: PDF and HTML where the dialog suggests, and a place that cannot
+    // be written named in the error box, leaving no file.
+    void savingFromTheWindow()
+    {
+        openWindows();
+        make("25051983");
+        reportItem()->trigger();
+        TReport *report = reportWindow();
+        QCOMPARE(QFileInfo(report->suggestedPath(Report::Format::Pdf)),
+                 QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                           + "/tessarion-25.05.1983.pdf"));
+        QVERIFY(report->suggestedPath(Report::Format::Html).endsWith("/tessarion-25.05.1983.html"));
+
+        QVERIFY(report->saveTo(dir.filePath("report.pdf"), Report::Format::Pdf));
+        QFile pdf(dir.filePath("report.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QVERIFY(report->saveTo(dir.filePath("report.html"), Report::Format::Html));
+        QTextDocument html;
+        QFile htmlFile(dir.filePath("report.html"));
+        QVERIFY(htmlFile.open(QIODevice::ReadOnly));
+        html.setHtml(QString::fromUtf8(htmlFile.readAll()));
+        QCOMPARE(flattened(html.toPlainText()), flattened(report->document().toPlainText()));
+        QVERIFY(boxes->texts.isEmpty());
+
+        QFile blocker(dir.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString unwritable = dir.filePath("blocker/report.pdf");
+        QVERIFY(!report->saveTo(unwritable, Report::Format::Pdf));
+        QCOMPARE(boxes->texts.size(), 1);
+        QVERIFY2(boxes->texts.first().startsWith("Не удалось сохранить отчёт в файл «" + unwritable + "»"),
+                 qPrintable(boxes->texts.first()));
+        QCOMPARE(filesIn(dir.path()), QStringList({"blocker", "report.html", "report.pdf"}));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "HelpFile.h"
 #include "Information.h"
 #include "Panel.h"
+#include "ReportWindow.h"
 #include "readings/Readings.h"
 #include "ui_Tessarion.h"
 
@@ -129,6 +130,7 @@ void TMain::connectHandlers()
     }
     ui->Image1->installEventFilter(this);
 
+    connectGuarded(ui->BtmReport, &QAction::triggered, this, &TMain::BtmReportClick);
     connectGuarded(ui->BtmExit, &QAction::triggered, this, &TMain::BtmExitClick);
     connectGuarded(ui->BtmHelp, &QAction::triggered, this, &TMain::BtmHelpClick);
     connectGuarded(ui->BtmAbout, &QAction::triggered, this, &TMain::BtmAboutClick);
@@ -174,6 +176,7 @@ void TMain::showResult()
         l.button->setEnabled(computed);
     ui->New->setEnabled(computed);
     ui->Make->setEnabled(!computed);
+    ui->BtmReport->setEnabled(computed);
 }
 
 void TMain::MakeClick()
@@ -183,7 +186,9 @@ void TMain::MakeClick()
     if (ui->Date->isRejectingInput())
         return;
     // A date that cannot be converted raises here, before anything changes.
-    result_ = tess::Calculate(ui->Date->dateText().toStdString());
+    const QString date = ui->Date->dateText();
+    result_ = tess::Calculate(date.toStdString());
+    resultDate_ = date;
     showResult();
 }
 
@@ -322,6 +327,15 @@ void TMain::BackMouseMove()
             cell(d)->setColor(normalCellColor());
     }
     Highlighted = 0;
+}
+
+void TMain::BtmReportClick()
+{
+    if (!result_)
+        return;
+    if (!report_)
+        report_ = new TReport(this);
+    report_->ShowReport(resultDate_, *result_, reportName_);
 }
 
 void TMain::BtmExitClick()

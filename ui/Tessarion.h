@@ -17,6 +17,7 @@ class Panel;
 class QAbstractButton;
 class TNumeral;
 class TFormHelp;
+class TReport;
 
 class TMain : public QMainWindow
 {
@@ -32,6 +33,9 @@ public:
     // The windows the handlers reach: the reading window and the help window.
     void setNumeral(TNumeral *numeral) { Numeral = numeral; }
     void setFormHelp(TFormHelp *formHelp) { FormHelp = formHelp; }
+
+    // The name that heads the report when it is next opened; empty for none.
+    void setReportName(const QString &name) { reportName_ = name; }
 
     // Set once any line has been coloured since the background was last crossed.
     std::uint8_t Highlighted = 0;
@@ -73,6 +77,7 @@ public slots:
     void BtmDiag2MouseMove();
     void BackMouseMove();
 
+    void BtmReportClick();
     void BtmExitClick();
     void BtmHelpClick();
     void BtmAboutClick();
@@ -103,6 +108,9 @@ private:
     std::unique_ptr<Ui::TMain> ui;
     std::vector<LineControls> lines_;
     std::optional<tess::Result> result_;
+    QString resultDate_; // the date text result_ was worked out from
+    QString reportName_;
+    TReport *report_ = nullptr; // made when first opened
     TNumeral *Numeral = nullptr;
     TFormHelp *FormHelp = nullptr;
 };
