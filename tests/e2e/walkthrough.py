@@ -123,12 +123,13 @@ try:
     shot("reading")
     check("reading window title", xdotool("getwindowname", reading), ["Цифра", "9", "-", "Память"])
 
-    # Файл → Выход ends the program, cleanly. The menu may take a moment to
-    # open, so a click that missed it is tried again.
+    # Файл → Выход ends the program, cleanly. Выход is the menu's last item,
+    # which Up picks in a menu just opened. The menu may take a moment to
+    # open, so an attempt that missed it is tried again.
     for attempt in range(1, 6):
         click(main, 20, 9)
         time.sleep(0.3 * attempt)
-        click(main, 40, 30)
+        xdotool("key", "Up", "Return")
         try:
             app_process.wait(timeout=3)
             break
