@@ -13,6 +13,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <array>
 
 using tess::LineId;
 
@@ -46,7 +47,7 @@ QString lineName(LineId line)
     return names[static_cast<std::size_t>(line)];
 }
 
-const QColor Navy(0, 0, 128);
+constexpr QColor Navy(0, 0, 128);
 
 // Writes the report's blocks one after another. The document's first block,
 // and the block a table leaves after itself, are filled before new ones are added.
@@ -177,11 +178,6 @@ void writeTable(QString &out, const QTextTable &table)
 }
 
 } // namespace
-
-const std::array<LineId, 8> &lineOrder()
-{
-    return LineOrder;
-}
 
 std::unique_ptr<QTextDocument> make(const QString &date, const tess::Result &grid, const QString &name)
 {

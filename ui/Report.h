@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -22,9 +21,6 @@ namespace Report {
 // every digit, the reading of every line in the order of the main window's
 // line buttons, and the program's name and version.
 std::unique_ptr<QTextDocument> make(const QString &date, const tess::Result &grid, const QString &name = {});
-
-// The lines in the order of the main window's line buttons.
-const std::array<tess::LineId, 8> &lineOrder();
 
 // The report as plain text: paragraphs one to a line, headings underlined,
 // tables drawn with ASCII rules; a line break ends every line.
