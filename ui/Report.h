@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-class QIODevice;
 class QPagedPaintDevice;
 class QTextDocument;
 
