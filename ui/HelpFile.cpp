@@ -3,12 +3,14 @@
 #include "HelpFile.h"
 
 #include "Fonts.h"
+#include "Look.h"
 #include "ui_HelpFile.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QTextBrowser>
 
 namespace {
 // The outer size of the window when it is first shown.
@@ -18,6 +20,7 @@ constexpr QSize FirstSize(788, 594);
 TFormHelp::TFormHelp(QWidget *parent)
     : QWidget(parent, Qt::Tool)
 {
+    setPalette(Look::palette());
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Справка"));
 }
@@ -30,6 +33,9 @@ Ui::TFormHelp &TFormHelp::controls()
         ui = std::make_unique<Ui::TFormHelp>();
         ui->setupUi(this);
         Fonts::apply(this);
+        // Links in the window's own blue: pages that name no colour for them
+        // would get the desktop's, which a dark scheme makes light.
+        ui->WebBrowser->document()->setDefaultStyleSheet(QStringLiteral("a[href] { color: #0000ff; }"));
         connect(ui->WebBrowser, &QTextBrowser::anchorClicked, this, &TFormHelp::followLink);
     }
     return *ui;

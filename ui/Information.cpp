@@ -2,6 +2,7 @@
 #include "Information.h"
 
 #include "Fonts.h"
+#include "Look.h"
 #include "ui_Information.h"
 
 TNumeral::TNumeral(QWidget *mainWindow)
@@ -9,6 +10,7 @@ TNumeral::TNumeral(QWidget *mainWindow)
                               | Qt::WindowCloseButtonHint)
     , mainWindow_(mainWindow)
 {
+    setPalette(Look::palette());
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(321, 144);
 }

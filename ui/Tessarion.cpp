@@ -7,6 +7,7 @@
 #include "Fonts.h"
 #include "HelpFile.h"
 #include "Information.h"
+#include "Look.h"
 #include "Panel.h"
 #include "ReportWindow.h"
 #include "readings/Readings.h"
@@ -46,6 +47,7 @@ TMain::TMain(QWidget *parent)
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , ui(std::make_unique<Ui::TMain>())
 {
+    setPalette(Look::palette());
     ui->setupUi(this);
     Fonts::apply(this);
     lines_ = {
@@ -58,11 +60,6 @@ TMain::TMain(QWidget *parent)
         {LineId::Diagonal1, ui->BtmDiag1, &TMain::BtmDiag1Click, &TMain::BtmDiag1MouseMove},
         {LineId::Diagonal2, ui->BtmDiag2, &TMain::BtmDiag2Click, &TMain::BtmDiag2MouseMove},
     };
-
-    // The date is typed in the system's highlight colour.
-    QPalette datePalette = ui->Date->palette();
-    datePalette.setColor(QPalette::Text, datePalette.color(QPalette::Highlight));
-    ui->Date->setPalette(datePalette);
 
     ui->Label6->setCaption(QStringLiteral("MailTo:") + mailAddress());
     ui->Label6->adjustSize();
@@ -84,7 +81,7 @@ TMain::~TMain() = default;
 
 QColor TMain::normalCellColor()
 {
-    return QPalette().color(QPalette::Active, QPalette::Button);
+    return Look::palette().color(QPalette::Active, QPalette::Button);
 }
 
 QColor TMain::highlightColor()

@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "Fonts.h"
+#include "Look.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
@@ -13,6 +14,7 @@ TFbegin::TFbegin(QWidget *mainWindow)
     , ui(std::make_unique<Ui::TFbegin>())
     , mainWindow_(mainWindow)
 {
+    setPalette(Look::palette());
     ui->setupUi(this);
     Fonts::apply(this);
     ui->Label1->setText(ui->Label1->text() + QStringLiteral(" %1 beta").arg(QStringLiteral(TESSARION_VERSION)));

@@ -1,0 +1,13 @@
+// The windows' own colours: they are drawn on paper textures in navy and
+// blue, so they keep Qt's light colours whatever the desktop's colour scheme.
+#pragma once
+
+#include <QPalette>
+
+namespace Look {
+
+// Qt's light colours, with every role of every group set, so that no colour
+// of a window that has it comes from the desktop's scheme.
+QPalette palette();
+
+} // namespace Look
