@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -240,6 +241,31 @@ private slots:
         QCOMPARE(boxes->texts, QStringList {"Invalid input value.  Use escape key to abandon changes."});
         QCOMPARE(screen(), before);
         QTRY_COMPARE(QApplication::focusWidget(), date());
+    }
+
+    // Qt's own texts are Russian, as the program's are.
+    void textFieldMenusInRussian_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("date field") << "Date";
+        QTest::newRow("reading text") << "ShowInfo";
+    }
+
+    void textFieldMenusInRussian()
+    {
+        QFETCH(QString, field);
+        std::unique_ptr<QMenu> menu;
+        if (field == "Date")
+            menu.reset(date()->createStandardContextMenu());
+        else
+            menu.reset(w->Numeral.ShowInfo()->createStandardContextMenu());
+        QStringList texts;
+        for (QAction *a : menu->actions()) {
+            if (!a->isSeparator())
+                texts << a->text().remove('&').section('\t', 0, 0);
+        }
+        QCOMPARE(texts, (QStringList {"Отменить действие", "Повторить действие", "Вырезать", "Копировать", "Вставить",
+                                      "Удалить", "Выделить всё"}));
     }
 
     void readings_data()

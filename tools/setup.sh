@@ -23,7 +23,8 @@ need_packages() {
     apt-get install -y -qq --no-install-recommends $missing
 }
 
-# What building the program needs; Qt's own texts in Russian for the command line.
+# What building and running the program needs: the fonts its windows name, and
+# Qt's own texts in Russian for the windows and the command line.
 PROGRAM_PACKAGES="cmake make g++ qt6-base-dev qt6-translations-l10n fonts-liberation fonts-urw-base35"
 
 # What the tests need on top: an X server of their own, a person's tools to

@@ -9,18 +9,21 @@ namespace Fonts {
 namespace {
 
 // The window descriptions name the installed families directly; the help
-// pages still name the classic ones.
+// pages still name the classic ones. Each installed family comes in a Debian
+// package.
 struct Family
 {
     QLatin1StringView classic;
     QLatin1StringView installed;
+    QLatin1StringView package;
 };
 
 constexpr Family Families[] = {
-    {QLatin1StringView("Times New Roman"), QLatin1StringView("Liberation Serif")},
-    {QLatin1StringView("MS Sans Serif"), QLatin1StringView("Liberation Sans")},
-    {QLatin1StringView("Book Antiqua"), QLatin1StringView("P052")},
-    {QLatin1StringView("Bookman Old Style"), QLatin1StringView("URW Bookman")},
+    {QLatin1StringView("Times New Roman"), QLatin1StringView("Liberation Serif"),
+     QLatin1StringView("fonts-liberation")},
+    {QLatin1StringView("MS Sans Serif"), QLatin1StringView("Liberation Sans"), QLatin1StringView("fonts-liberation")},
+    {QLatin1StringView("Book Antiqua"), QLatin1StringView("P052"), QLatin1StringView("fonts-urw-base35")},
+    {QLatin1StringView("Bookman Old Style"), QLatin1StringView("URW Bookman"), QLatin1StringView("fonts-urw-base35")},
 };
 
 void applyTo(QWidget *widget)
@@ -38,6 +41,26 @@ void mapFamilies()
 {
     for (const Family &f : Families)
         QFont::insertSubstitution(f.classic, f.installed);
+}
+
+QString missingFamilies(const std::function<bool(const QString &)> &installed)
+{
+    QStringList families, packages;
+    for (const Family &f : Families) {
+        if (installed(f.installed))
+            continue;
+        families << f.installed;
+        if (!packages.contains(f.package))
+            packages << f.package;
+    }
+    if (families.isEmpty())
+        return {};
+    const QString names = families.join(QLatin1String(", ")), from = packages.join(QLatin1String(", "));
+    return QStringLiteral("Система Тессариона: не установлены шрифты %1 (пакеты %2), надписи в окнах будут "
+                          "нарисованы другими шрифтами.\n"
+                          "Tessarion: the fonts %1 are not installed (Debian packages %2); the windows will draw "
+                          "their texts in other fonts.")
+        .arg(names, from);
 }
 
 void apply(QWidget *form)

@@ -4,13 +4,16 @@
 #include "Fonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QIconEngine>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QTranslator>
 
 namespace {
 
@@ -89,17 +92,31 @@ QIcon windowIcon()
     return QIcon(QPixmap::fromImage(reader.read()));
 }
 
+// Qt's own texts (a text field's menu, the buttons of message boxes) in
+// Russian, as the rest of the program, when Qt's translations are installed.
+void translateQt(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 } // namespace
 
 void SetUpApplication(QApplication &app)
 {
-    Q_UNUSED(app);
+    translateQt(app);
     QApplication::setApplicationName(QStringLiteral("tessarion"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARION_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.example.tessarion"));
     QApplication::setWindowIcon(windowIcon());
     QApplication::setStyle(new ProgramStyle);
     Fonts::mapFamilies();
+    // Texts in other fonts come out clipped or wider than their places.
+    if (const QString missing = Fonts::missingFamilies(&QFontDatabase::hasFamily); !missing.isEmpty())
+        qWarning().noquote() << missing;
 }
 
 Windows::Windows()

@@ -8,7 +8,9 @@
 
 class QApplication;
 
-// Names, style and fonts of the application; call before making windows.
+// Names, style, fonts and Qt's Russian texts of the application; warns on
+// standard error when fonts the windows ask for are missing. Call before
+// making windows.
 void SetUpApplication(QApplication &app);
 
 // The program's windows, made in this order and living until it ends. The
