@@ -9,7 +9,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -100,6 +102,9 @@ class TestMainWindow : public QObject
         QTest::mouseMove(widget, at + QPoint(1, 1));
         QTest::mouseMove(widget, at);
     }
+
+public slots:
+    void ignoreUrl(const QUrl &) { }
 
 private slots:
     void initTestCase() { SetUpApplication(*qApp); }
@@ -241,6 +246,157 @@ private slots:
         QCOMPARE(boxes->texts, QStringList {"Invalid input value.  Use escape key to abandon changes."});
         QCOMPARE(screen(), before);
         QTRY_COMPARE(QApplication::focusWidget(), date());
+    }
+
+    // A half-filled year: the last digit rubbed out.
+    void halfFillYear()
+    {
+        date()->setFocus();
+        QTest::keyClick(date(), Qt::Key_End);
+        QTest::keyClick(date(), Qt::Key_Backspace);
+        QCOMPARE(date()->dateText(), "25.05.198 ");
+    }
+
+    void enterWithAHalfFilledYear()
+    {
+        halfFillYear();
+        const Screen before = screen();
+        QSignalSpy rejected(date(), &DateEdit::invalidInputRejected);
+        QTest::keyClick(date(), Qt::Key_Return);
+        QVERIFY(rejected.count() == 1 || rejected.wait(1000));
+        QCOMPARE(boxes->texts, QStringList {"Invalid input value.  Use escape key to abandon changes."});
+        QCOMPARE(screen(), before);
+        QTRY_COMPARE(QApplication::focusWidget(), date());
+        // The edit is still the one Escape abandons.
+        QTest::keyClick(date(), Qt::Key_Escape);
+        QCOMPARE(date()->dateText(), "25.05.1983");
+    }
+
+    // Going to a menu or another window and coming back is not leaving the
+    // field: nothing is reported on the way, and the field still knows the
+    // edit, for its check on leaving and for Escape.
+    void dateFieldKeepsItsEditAwayAndBack_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::newRow("menu opened with the mouse") << "menu";
+        QTest::newRow("menu bar reached with Alt") << "Alt";
+        QTest::newRow("another window") << "window";
+    }
+
+    void dateFieldKeepsItsEditAwayAndBack()
+    {
+        QFETCH(QString, away);
+        halfFillYear();
+        QSignalSpy rejected(date(), &DateEdit::invalidInputRejected);
+        auto *menuBar = find<QMenuBar>("MainMenu1");
+        if (away == "menu") {
+            QMenu *help = find<QMenu>("BtmHelpMenu");
+            QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(help->menuAction()).center());
+            QTRY_VERIFY(help->isVisible());
+            QTest::keyClick(help, Qt::Key_Escape);
+            QTRY_VERIFY(!help->isVisible());
+            if (QApplication::focusWidget() == menuBar)
+                QTest::keyClick(menuBar, Qt::Key_Escape);
+            // The offscreen platform gives the popup the window's activation.
+            w->Main.activateWindow();
+        } else if (away == "Alt") {
+            QTest::keyClick(date(), Qt::Key_Alt, Qt::AltModifier);
+            QTRY_COMPARE(QApplication::focusWidget(), menuBar);
+            QTest::keyClick(menuBar, Qt::Key_Escape);
+        } else {
+            w->Numeral.ShowReading("away", "");
+            QTRY_COMPARE(QApplication::activeWindow(), &w->Numeral);
+            w->Main.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &w->Main);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), date());
+        QVERIFY(!rejected.wait(50));
+        QVERIFY(boxes->texts.isEmpty());
+
+        find<QPushButton>("Make")->setFocus(Qt::TabFocusReason);
+        QVERIFY(rejected.wait(1000));
+        QCOMPARE(boxes->texts, QStringList {"Invalid input value.  Use escape key to abandon changes."});
+        QTRY_COMPARE(QApplication::focusWidget(), date());
+        QTest::keyClick(date(), Qt::Key_Escape);
+        QCOMPARE(date()->dateText(), "25.05.1983");
+    }
+
+    // A click on a cell, a number panel or a link leaves the keyboard in the
+    // date field: a half-filled year is not reported, and the field still
+    // knows the edit.
+    void clicksLeaveTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("cell") << "Number1";
+        QTest::newRow("number panel") << "NDoom";
+        QTest::newRow("link") << "Label7";
+    }
+
+    void clicksLeaveTheKeyboard()
+    {
+        QFETCH(QString, control);
+        QDesktopServices::setUrlHandler("https", this, "ignoreUrl");
+        make("25051983");
+        halfFillYear();
+        QSignalSpy rejected(date(), &DateEdit::invalidInputRejected);
+        QTest::mouseClick(find(qPrintable(control)), Qt::LeftButton, {}, QPoint(5, 5));
+        QDesktopServices::unsetUrlHandler("https");
+        QVERIFY(!rejected.wait(50));
+        QVERIFY(boxes->texts.isEmpty());
+        QCOMPARE(w->Main.focusWidget(), date());
+        if (control == "Number1") {
+            QCOMPARE(w->Numeral.windowTitle(), "Цифра 1 - Лидерские качества");
+            // Back from the reading, the field still holds the edit.
+            QTest::keyClick(w->Numeral.ShowInfo(), Qt::Key_Escape);
+            QVERIFY(!w->Numeral.isVisible());
+            w->Main.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &w->Main);
+        }
+        QTest::keyClick(date(), Qt::Key_Escape);
+        QCOMPARE(date()->dateText(), "25.05.1983");
+    }
+
+    // Enter presses the push button or line button the keyboard is on, as
+    // Space does.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        for (const char *name : {"Make", "New", "BtmCol2", "BtmDiag1", "Close"}) {
+            QTest::newRow(qPrintable(QString("%1, Return").arg(name))) << name << int(Qt::Key_Return);
+            QTest::newRow(qPrintable(QString("%1, Enter").arg(name))) << name << int(Qt::Key_Enter);
+            QTest::newRow(qPrintable(QString("%1, Space").arg(name))) << name << int(Qt::Key_Space);
+        }
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        if (button != "Make")
+            make("25051983");
+        if (button == "Close")
+            QTest::mouseClick(cell(1), Qt::LeftButton);
+        QAbstractButton *target = button == "Close" ? w->Numeral.findChild<QPushButton *>("Close")
+                                                    : find<QAbstractButton>(qPrintable(button));
+        QSignalSpy clicked(target, &QAbstractButton::clicked);
+        target->window()->activateWindow();
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void escapeClosesTheReadingWindow()
+    {
+        make("25051983");
+        QTest::mouseClick(cell(1), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::activeWindow(), &w->Numeral);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w->Numeral.isVisible());
+        // Hidden as by its close box: the next reading shows it again.
+        QTest::mouseClick(cell(2), Qt::LeftButton);
+        QVERIFY(w->Numeral.isVisible());
     }
 
     // Qt's own texts are Russian, as the program's are.

@@ -87,6 +87,28 @@ private slots:
         QVERIFY(w->Fbegin.frameGeometry().contains(w->Main.frameGeometry()));
     }
 
+    // The keyboard is on the start window from the start: Enter, Space and
+    // Escape put it away, and nothing happens in the main window under it.
+    void startWindowHasTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+
+    void startWindowHasTheKeyboard()
+    {
+        QFETCH(int, key);
+        QTRY_COMPARE(QApplication::activeWindow(), &w->Fbegin);
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &w->Fbegin, Qt::Key(key));
+        QVERIFY(!w->Fbegin.isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &w->Main);
+        QVERIFY(w->Main.findChild<Panel *>("NDoom")->caption().isEmpty());
+    }
+
     void startWindowTexts_data()
     {
         QTest::addColumn<QString>("label");
@@ -176,16 +198,67 @@ private slots:
         QCOMPARE(qApp->topLevelWidgets().count(&w->FormHelp), 1);
     }
 
+    // The pages are looked for in Help under the current directory, then
+    // among the pages installed beside the program's folder; the page that
+    // says none was found names both and the installed folder.
     void missingHelpFolder()
     {
         w->Fbegin.BtnOKClick();
         w->Main.findChild<QAction *>("BtmAbout")->trigger();
         QVERIFY(w->FormHelp.isVisible());
-        const QString path = QDir::toNativeSeparators(dir.filePath("Help/About.Html"));
-        QCOMPARE(TFormHelp::pagePath(TFormHelp::AboutPage), path);
-        QVERIFY(browser()->toPlainText().contains("Страница справки не найдена"));
-        QVERIFY(browser()->toPlainText().contains(path));
+        const QStringList tried {QDir::toNativeSeparators(dir.filePath("Help/About.Html")),
+                                 QDir::toNativeSeparators(QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                                                          + "/../share/tessarion/Help/About.Html"))};
+        QCOMPARE(TFormHelp::pagePaths(TFormHelp::AboutPage), tried);
+        const QString page = browser()->toPlainText();
+        QVERIFY(page.contains("Страница справки не найдена"));
+        for (const QString &path : tried)
+            QVERIFY2(page.contains(path), qPrintable(path));
+        QVERIFY(page.contains("share/tessarion/Help"));
         QVERIFY(w->Main.isVisible());
+    }
+
+    // F1 and "О программе" bring the help window up and give it the
+    // keyboard, also when it is open behind the main window; Escape puts it
+    // away.
+    void helpComesToTheFront_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("F1") << "BtmHelp";
+        QTest::newRow("О программе") << "BtmAbout";
+    }
+
+    void helpComesToTheFront()
+    {
+        QFETCH(QString, item);
+        w->Fbegin.BtnOKClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
+        QTest::keyClick(&w->Main, Qt::Key_F1);
+        QTRY_COMPARE(QApplication::activeWindow(), &w->FormHelp);
+
+        w->Main.raise();
+        w->Main.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &w->Main);
+        if (item == "BtmHelp")
+            QTest::keyClick(&w->Main, Qt::Key_F1);
+        else
+            w->Main.findChild<QAction *>(item)->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), &w->FormHelp);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w->FormHelp.isVisible());
+    }
+
+    // The help window's first size is 788 x 594 outside, frame included, but
+    // never more than the free area of its screen, on which it is centred.
+    void helpWindowFitsItsScreen()
+    {
+        w->Fbegin.BtnOKClick();
+        w->Main.findChild<QAction *>("BtmHelp")->trigger();
+        const QRect available = w->FormHelp.screen()->availableGeometry();
+        QRect expected(QPoint(), QSize(788, 594).boundedTo(available.size()));
+        expected.moveCenter(available.center());
+        QTRY_COMPARE(w->FormHelp.frameGeometry(), expected);
     }
 
     void contactLinks_data()

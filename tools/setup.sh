@@ -27,11 +27,12 @@ need_packages() {
 # Qt's own texts in Russian for the windows and the command line.
 PROGRAM_PACKAGES="cmake make g++ qt6-base-dev qt6-translations-l10n fonts-liberation fonts-urw-base35"
 
-# What the tests need on top: an X server of their own, a person's tools to
-# drive it (xdotool, ImageMagick's import), the accessibility bus, clang with
-# its sanitizer and fuzzer runtimes (need_clang_runtime), the format and
-# static checkers, and pdftotext to read a PDF back.
-TEST_PACKAGES="xvfb xauth xdotool imagemagick dbus at-spi2-core python3-pyatspi clang clang-format clang-tidy shellcheck poppler-utils"
+# What the tests need on top: an X server of their own with a window manager
+# (Openbox), a person's tools to drive it and look at it (xdotool, xprop and
+# xwininfo, ImageMagick's import), the accessibility bus, clang with its
+# sanitizer and fuzzer runtimes (need_clang_runtime), the format and static
+# checkers, and pdftotext to read a PDF back.
+TEST_PACKAGES="xvfb xauth xdotool x11-utils openbox imagemagick dbus at-spi2-core python3-pyatspi clang clang-format clang-tidy shellcheck poppler-utils"
 # Making the Debian package (dpkg-shlibdeps, file), checking it as a
 # distribution would, and what it depends on at run time so that it installs.
 TEST_PACKAGES="$TEST_PACKAGES dpkg-dev file lintian appstream desktop-file-utils libqt6sql6-sqlite qt6-translations-l10n"

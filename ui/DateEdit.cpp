@@ -32,7 +32,14 @@ QString DateEdit::invalidInputMessage()
 // field keeps what it remembers for Escape and for its check on leaving.
 bool DateEdit::isReturn(const QFocusEvent *event)
 {
-    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    switch (event->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void DateEdit::focusInEvent(QFocusEvent *event)
@@ -50,11 +57,15 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
     // Switching to another program or opening a menu is not leaving the field.
     if (rejecting_ || isReturn(event))
         return;
-    if (isModified() && !hasAcceptableInput()) {
-        rejecting_ = true;
-        // Report once the focus change is over, never from inside it.
-        QTimer::singleShot(0, this, &DateEdit::rejectInvalidInput);
-    }
+    if (isModified() && !hasAcceptableInput())
+        startRejectingInput();
+}
+
+void DateEdit::startRejectingInput()
+{
+    rejecting_ = true;
+    // Report once the focus change is over, never from inside it.
+    QTimer::singleShot(0, this, &DateEdit::rejectInvalidInput);
 }
 
 void DateEdit::rejectInvalidInput()
@@ -72,6 +83,13 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape && isModified()) {
         setText(textBeforeEdit_);
         setModified(false);
+        event->accept();
+        return;
+    }
+    // Enter with a required position blank gets the answer leaving would.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !hasAcceptableInput()) {
+        if (!rejecting_)
+            startRejectingInput();
         event->accept();
         return;
     }

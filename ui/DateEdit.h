@@ -1,4 +1,5 @@
-// The masked date field: its text with blanks read as spaces, Escape to abandon an edit, and the check on leaving it.
+// The masked date field: its text with blanks read as spaces, Escape to abandon an edit, and the check on leaving
+// it or pressing Enter in it.
 #pragma once
 
 #include <QLineEdit>
@@ -16,13 +17,15 @@ public:
     // What the field reports when it is left with a required position blank.
     static QString invalidInputMessage();
 
-    // True from leaving the field with a required position blank until the
-    // error box about it has been shown and the focus taken back.
+    // True from leaving the field, or pressing Enter in it, with a required
+    // position blank until the error box about it has been shown and the
+    // focus taken back.
     bool isRejectingInput() const { return rejecting_; }
 
 signals:
-    // The field was left after an edit with a required position blank; the
-    // error box has been shown and the focus taken back.
+    // The field was left after an edit, or Enter pressed in it, with a
+    // required position blank; the error box has been shown and the focus
+    // taken back.
     void invalidInputRejected();
 
 protected:
@@ -32,6 +35,7 @@ protected:
 
 private:
     static bool isReturn(const QFocusEvent *event);
+    void startRejectingInput();
     void rejectInvalidInput();
 
     QString textBeforeEdit_;

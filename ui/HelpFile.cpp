@@ -6,14 +6,18 @@
 #include "Look.h"
 #include "ui_HelpFile.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTextBrowser>
 
+#include <algorithm>
+
 namespace {
-// The outer size of the window when it is first shown.
+// The outer size of the window when it is first shown, frame included.
 constexpr QSize FirstSize(788, 594);
 } // namespace
 
@@ -46,43 +50,60 @@ QTextBrowser *TFormHelp::WebBrowser()
     return controls().WebBrowser;
 }
 
-QString TFormHelp::pagePath(Page page)
+QStringList TFormHelp::pagePaths(Page page)
 {
-    const QString relative =
-        page == IndexPage ? QStringLiteral("/Help/index.html") : QStringLiteral("/Help/About.Html");
-    return QDir::toNativeSeparators(QDir::currentPath() + relative);
+    const QString name = page == IndexPage ? QStringLiteral("index.html") : QStringLiteral("About.Html");
+    // The installed pages sit in the data folder beside the program's folder,
+    // wherever the program was installed.
+    const QString installed =
+        QDir::cleanPath(QApplication::applicationDirPath() + QStringLiteral("/../share/tessarion/Help/") + name);
+    return {QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/Help/") + name),
+            QDir::toNativeSeparators(installed)};
 }
 
 void TFormHelp::showPage(Page page)
 {
     controls();
     if (!placed_) {
-        // Centred on the desktop the first time; after that it keeps its
-        // place and size.
-        const QSize frame = frameGeometry().size() - geometry().size();
-        resize(FirstSize - frame);
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - QPoint(FirstSize.width() / 2, FirstSize.height() / 2));
+        fitToScreen();
         placed_ = true;
     }
     show();
-    navigate(pagePath(page));
+    raise();
+    activateWindow();
+
+    const QStringList paths = pagePaths(page);
+    const auto found =
+        std::find_if(paths.cbegin(), paths.cend(), [](const QString &p) { return QFileInfo(p).isFile(); });
+    if (found != paths.cend())
+        navigate(*found);
+    else
+        showMissing(paths);
 }
 
 void TFormHelp::navigate(const QString &path)
 {
-    QTextBrowser *browser = WebBrowser();
-    if (QFileInfo(path).isFile()) {
-        browser->setSource(QUrl::fromLocalFile(path));
-        return;
-    }
-    browser->setHtml(QStringLiteral("<html><body style=\"font-family: 'Times New Roman'\">"
-                                    "<h2 style=\"color: #000080\">Страница справки не найдена</h2>"
-                                    "<p>Не удалось открыть файл</p><p><tt>%1</tt></p>"
-                                    "<p>Справка лежит в папке <tt>Help</tt> рядом с программой; "
-                                    "запускайте программу из той папки, в которой она установлена.</p>"
-                                    "</body></html>")
-                         .arg(path.toHtmlEscaped()));
+    if (QFileInfo(path).isFile())
+        WebBrowser()->setSource(QUrl::fromLocalFile(path));
+    else
+        showMissing({path});
+}
+
+void TFormHelp::showMissing(const QStringList &paths)
+{
+    QString tried;
+    for (const QString &path : paths)
+        tried += QStringLiteral("<li><tt>%1</tt></li>").arg(path.toHtmlEscaped());
+    WebBrowser()->setHtml(QStringLiteral("<html><body style=\"font-family: 'Times New Roman'\">"
+                                         "<h2 style=\"color: #000080\">Страница справки не найдена</h2>"
+                                         "<p>Программа искала её здесь:</p><ul>%1</ul>"
+                                         "<p>Страницы справки устанавливаются вместе с программой в папку "
+                                         "<tt>share/tessarion/Help</tt>, рядом с папкой <tt>bin</tt>, в которой "
+                                         "лежит сама программа. Если их там нет, установите программу заново "
+                                         "или запускайте её из папки, в которой есть папка <tt>Help</tt> "
+                                         "со страницами справки.</p>"
+                                         "</body></html>")
+                              .arg(tried));
 }
 
 void TFormHelp::followLink(const QUrl &link)
@@ -99,4 +120,57 @@ void TFormHelp::followLink(const QUrl &link)
     navigate(QDir::toNativeSeparators(target.toLocalFile()));
     if (target.hasFragment())
         ui->WebBrowser->scrollToAnchor(target.fragment());
+}
+
+namespace {
+QMargins frameOf(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+} // namespace
+
+// FirstSize outside, frame included, but never more than the free area of the
+// window's screen, and centred on that area. The frame is known only once the
+// window manager has framed the window: until then the frame of the active
+// window stands in for it, and if the real one differs the size is made right
+// again, and the window manager keeps the frame where it was put.
+void TFormHelp::fitToScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    QMargins frame = frameOf(this);
+    if (const QWidget *active = QApplication::activeWindow(); !framed_ && active && active != this)
+        frame = frameOf(active);
+    QRect fitted(QPoint(), FirstSize.boundedTo(available.size()));
+    fitted.moveCenter(available.center());
+    resize(fitted.size().shrunkBy(frame));
+    // A window's place is that of its frame.
+    if (!framed_)
+        move(fitted.topLeft());
+}
+
+bool TFormHelp::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) && placed_ && !framed_
+        && frameGeometry() != geometry()) {
+        framed_ = true;
+        if (frameGeometry().size() != FirstSize.boundedTo(screen()->availableGeometry().size()))
+            fitToScreen();
+    }
+    return handled;
+}
+
+void TFormHelp::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the window, as its close box does.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

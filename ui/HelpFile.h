@@ -1,4 +1,5 @@
-// The help window: the help and about pages from the Help folder of the current directory.
+// The help window: the help and about pages, from the Help folder of the
+// current directory or else from the pages installed with the program.
 #pragma once
 
 #include <QUrl>
@@ -21,10 +22,14 @@ public:
     explicit TFormHelp(QWidget *parent = nullptr);
     ~TFormHelp() override;
 
-    // The file of `page`: the current directory followed by the page's path.
-    static QString pagePath(Page page);
+    // The files `page` is looked for in, in order: the current directory
+    // followed by the page's path, then the page among the pages installed
+    // with the program.
+    static QStringList pagePaths(Page page);
 
-    // Shows the window and opens `page` in it.
+    // Shows the window, above the others and active, and opens `page` in it:
+    // the first of its files that is there, or a page naming every file
+    // looked for.
     void showPage(Page page);
     // Opens the local file `path`; a file that is not there gives a page
     // saying so, naming the path.
@@ -32,11 +37,18 @@ public:
 
     QTextBrowser *WebBrowser();
 
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void followLink(const QUrl &link);
+    void showMissing(const QStringList &paths);
+    void fitToScreen();
     // The browser is made when the first page needs it.
     Ui::TFormHelp &controls();
 
     std::unique_ptr<Ui::TFormHelp> ui;
     bool placed_ = false;
+    bool framed_ = false;
 };

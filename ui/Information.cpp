@@ -5,6 +5,8 @@
 #include "Look.h"
 #include "ui_Information.h"
 
+#include <QKeyEvent>
+
 TNumeral::TNumeral(QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowCloseButtonHint)
@@ -24,6 +26,13 @@ Ui::TNumeral &TNumeral::controls()
         ui->setupUi(this);
         Fonts::apply(this);
         setFixedSize(size());
+        // Only a close box. X11 window managers that give a utility window a
+        // minimise button whatever it asks for (and minimise the main window
+        // with it) give a torn-off toolbar a close box alone. The type counts
+        // only once the window's own window is made, so it is made here,
+        // when the main window is on screen.
+        winId();
+        setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
         connect(ui->Close, &QPushButton::clicked, this, &TNumeral::CloseClick);
     }
     return *ui;
@@ -58,4 +67,14 @@ void TNumeral::ShowReading(const QString &title, const QString &text)
 void TNumeral::CloseClick()
 {
     hide();
+}
+
+void TNumeral::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the window, as its close box does.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

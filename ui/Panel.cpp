@@ -84,7 +84,8 @@ void Panel::setColor(const QColor &color)
 void Panel::setClickable(bool clickable)
 {
     clickable_ = clickable;
-    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+    // Tab reaches it; a click leaves the keyboard where it was.
+    setFocusPolicy(clickable ? Qt::TabFocus : Qt::NoFocus);
     if (clickable)
         setCursor(Qt::PointingHandCursor);
 }

@@ -20,8 +20,9 @@ public:
     QColor color() const;
     void setColor(const QColor &color);
 
-    // A clickable panel takes the focus, answers Space and Enter and is a
-    // button (a link when it is underlined) for assistive tools.
+    // A clickable panel takes the focus from Tab (not from a click), answers
+    // Space and Enter and is a button (a link when it is underlined) for
+    // assistive tools.
     bool isClickable() const { return clickable_; }
     void setClickable(bool clickable);
     QAccessible::Role accessibleRole() const;

@@ -14,6 +14,7 @@
 #include "ui_Tessarion.h"
 
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QToolButton>
 #include <QUrl>
@@ -137,6 +138,18 @@ void TMain::connectHandlers()
 
 bool TMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // A line button answers Enter as it answers Space.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            for (const LineControls &l : lines_) {
+                if (watched == l.button) {
+                    l.button->click();
+                    return true;
+                }
+            }
+        }
+    }
     // Disabled controls take no mouse moves.
     if (event->type() == QEvent::MouseMove && static_cast<QWidget *>(watched)->isEnabled()) {
         if (watched == ui->Image1) {

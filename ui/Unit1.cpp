@@ -9,8 +9,10 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+// A dialog of the main window: window managers keep it above the main window
+// and out of the taskbar, and the main window takes no input while it is up.
 TFbegin::TFbegin(QWidget *mainWindow)
-    : QWidget(mainWindow, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(mainWindow, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , ui(std::make_unique<Ui::TFbegin>())
     , mainWindow_(mainWindow)
 {
@@ -23,6 +25,8 @@ TFbegin::TFbegin(QWidget *mainWindow)
         label->adjustSize();
     setFixedSize(size());
     setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowModality(Qt::WindowModal);
+    mainWindow_->installEventFilter(this);
     connect(ui->BtnOK, &QPushButton::clicked, this, &TFbegin::BtnOKClick);
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -34,6 +38,9 @@ TFbegin::~TFbegin() = default;
 void TFbegin::FormCreate()
 {
     mainWindow_->setVisible(false);
+    // The main window's own window is made first, so that the start window
+    // is known to belong to it.
+    mainWindow_->winId();
     show();
 }
 
@@ -47,6 +54,17 @@ void TFbegin::FormClose()
 {
     mainWindow_->setVisible(true);
     mainWindow_->activateWindow();
+}
+
+// While the start window is up the keyboard stays with it, also when the
+// main window is shown or activated under it.
+bool TFbegin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mainWindow_ && event->type() == QEvent::WindowActivate && isVisible()) {
+        raise();
+        activateWindow();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFbegin::closeEvent(QCloseEvent *event)

@@ -1,13 +1,14 @@
 #!/bin/bash
-# Runs walkthrough.py in an X server and a D-Bus session of its own, with the
-# accessibility bus started in that session.
+# Runs walkthrough.py in an X server and a D-Bus session of its own, with a
+# window manager (Openbox) on that server and the accessibility bus started in
+# that session.
 # Usage: run.sh PROGRAM PAGES_DIR SHOTS_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1 pages=$2 shots=$3
 
 # What the walk-through needs; without it the test is skipped (exit 77).
-for tool in Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+for tool in Xvfb xdotool xprop xwininfo openbox dbus-run-session /usr/libexec/at-spi-bus-launcher; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (see TEST_PACKAGES in tools/setup.sh)"
         exit 77
@@ -20,12 +21,19 @@ fi
 mkdir -p "$shots"
 
 displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -f "$displayfile"' EXIT
+wm=""
+trap 'kill $wm $xvfb 2>/dev/null; rm -f "$displayfile"' EXIT
 for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
 DISPLAY=":$(cat "$displayfile")"
 export DISPLAY
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 # The program talks to this X server, whatever platform the caller chose.
 export QT_QPA_PLATFORM=xcb

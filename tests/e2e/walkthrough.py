@@ -1,14 +1,20 @@
 #!/usr/bin/python3
-"""A person's walk through the installed program, seen only as a user or an
-assistive tool sees it: window titles through the X server, captions through
-the accessibility tree. Run inside its own X server and D-Bus session (see
-run.sh beside this file).
+"""A person's walk through the installed program, seen only as a user, an
+assistive tool or the window manager sees it: window titles and window
+properties through the X server, captions and texts through the
+accessibility tree. Run inside its own X server with a window manager, and
+its own D-Bus session (see run.sh beside this file).
+
+The program is started from a folder of its own, not the one that holds the
+help pages, as a person starts it from a shell.
 
 Usage: walkthrough.py PROGRAM PAGES_DIR SHOTS_DIR
 """
 import os
+import re
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -34,6 +40,16 @@ def wait_for(what, probe, timeout=10.0):
     raise SystemExit(f"FAIL timed out waiting for {what}")
 
 
+def settle(what, probe, timeout=3.0):
+    """The value of `probe` once it has become true, or its last value."""
+    end = time.monotonic() + timeout
+    value = probe()
+    while not value and time.monotonic() < end:
+        time.sleep(0.05)
+        value = probe()
+    return value
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
 
@@ -45,8 +61,40 @@ def window(title):
     return found[0]
 
 
+def visible(title):
+    return xdotool("search", "--onlyvisible", "--name", f"^{title}$")
+
+
+def active():
+    found = xdotool("getactivewindow")
+    return found[0] if found else None
+
+
 def click(win, x, y):
     xdotool("mousemove", "--window", win, str(x), str(y), "click", "1")
+
+
+def key(name):
+    xdotool("key", "--clearmodifiers", name)
+
+
+def prop(win, name):
+    """An X window property as xprop prints its value: atoms, numbers or window ids."""
+    out = subprocess.run(["xprop", "-id", win, name], capture_output=True, text=True).stdout
+    if "not found" in out:
+        return []
+    value = out.partition("=")[2] or out.partition(":")[2]
+    return re.findall(r"0x[0-9a-f]+|_[A-Z_]+|\d+", value)
+
+
+def frame(win):
+    """The outer rectangle of a managed window, its frame included: x, y, width, height.
+    (xwininfo, since xdotool counts a reparented window's offset in its frame twice.)"""
+    out = subprocess.run(["xwininfo", "-id", win], capture_output=True, text=True).stdout
+    g = {k: int(v) for k, v in re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", out)}
+    left, right, top, bottom = (int(v) for v in prop(win, "_NET_FRAME_EXTENTS") or (0, 0, 0, 0))
+    return (g["Absolute upper-left X"] - left, g["Absolute upper-left Y"] - top,
+            g["Width"] + left + right, g["Height"] + top + bottom)
 
 
 step = 0
@@ -67,17 +115,6 @@ def application():
     return None
 
 
-def find(root, name=None, role=None):
-    """Every accessible below `root` with the given object name or role."""
-    def match(acc):
-        if acc is None:
-            return False
-        if role is not None and acc.getRole() != role:
-            return False
-        return name is None or acc.name == name
-    return pyatspi.findAllDescendants(root, match)
-
-
 def by_description(root, description):
     hits = pyatspi.findAllDescendants(root, lambda a: a is not None and a.description == description)
     if len(hits) != 1:
@@ -85,19 +122,53 @@ def by_description(root, description):
     return hits[0]
 
 
-env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-app_process = subprocess.Popen([PROGRAM], cwd=PAGES_DIR, env=env)
+def help_text(app):
+    """The text the help window's browser shows."""
+    hits = pyatspi.findAllDescendants(
+        app, lambda a: a is not None and a.name == "Справка" and a.getRole() != pyatspi.ROLE_FRAME
+        and "Text" in pyatspi.utils.listInterfaces(a))
+    if not hits:
+        return ""
+    text = hits[0].queryText()
+    return text.getText(0, text.characterCount)
+
+
+def index_heading():
+    with open(os.path.join(PAGES_DIR, "Help", "index.html"), encoding="utf-8") as page:
+        heading = re.search(r"<h1>(?:<a [^>]*>)?([^<]+)<", page.read())
+    return heading.group(1)
+
+
+def start(**env):
+    return subprocess.Popen([PROGRAM], cwd=elsewhere,
+                            env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **env))
+
+
+def stop(process):
+    if process.poll() is None:
+        process.terminate()
+        process.wait(timeout=10)
+
+
+elsewhere = tempfile.mkdtemp(prefix="tessarion-e2e-")
+app_process = start()
 try:
-    start = window("Fbegin")
+    start_window = window("Fbegin")
     shot("start-window")
-    click(start, 278, 325)  # Хорошо
+    main = xdotool("search", "--name", "^Система Тессариона$")[0]
+    check("start window belongs to the main window",
+          [int(w, 16) for w in prop(start_window, "WM_TRANSIENT_FOR")], [int(main)])
+    check("start window has the keyboard", settle("focus", lambda: active() == start_window), True)
+    key("Return")
     main = window("Система Тессариона")
-    check("start window gone", xdotool("search", "--onlyvisible", "--name", "^Fbegin$"), [])
+    check("Enter put the start window away", settle("gone", lambda: not visible("Fbegin")), True)
+    check("main window has the keyboard", settle("focus", lambda: active() == main), True)
     shot("main-window")
 
     app = wait_for("the program on the accessibility bus", application)
     cell1 = by_description(app, "Цифра 1 - Лидерские качества")
     check("cell 1 before the calculation", cell1.name, "")
+    check("nothing calculated behind the start window", by_description(app, "Число судьбы").name, "")
 
     # Type a date into the field and press Рассчёт.
     click(main, 84, 96)
@@ -117,11 +188,35 @@ try:
     check("destiny number", by_description(app, "Число судьбы").name, "3811")
     check("birth number", by_description(app, "Число рождения").name, "347")
 
-    # Click cell 9 (count 3): its reading window comes up with its title.
+    # Click cell 9 (count 3): its reading window comes up with its title,
+    # and the window manager offers only to close it.
     click(main, 460, 230)
     reading = window("Цифра 9 - Память")
     shot("reading")
     check("reading window title", xdotool("getwindowname", reading), ["Цифра", "9", "-", "Память"])
+    actions = settle("the window manager's actions", lambda: prop(reading, "_NET_WM_ALLOWED_ACTIONS"))
+    check("reading window can be closed", "_NET_WM_ACTION_CLOSE" in actions, True)
+    check("reading window offers no minimise or maximise",
+          [a for a in actions if "MINIMIZE" in a or "MAXIMIZE" in a], [])
+    check("reading window has the keyboard", settle("focus", lambda: active() == reading), True)
+    key("Escape")
+    check("Escape closed the reading window", settle("gone", lambda: not visible("Цифра 9 - Память")), True)
+
+    # F1 opens the help index, though the program was started elsewhere.
+    check("main window has the keyboard back", settle("focus", lambda: active() == main), True)
+    key("F1")
+    help_window = window("Справка")
+    heading = index_heading()
+    check("help shows the index page", bool(settle("page", lambda: heading in help_text(app))), True)
+    check("help window has the keyboard", settle("focus", lambda: active() == help_window), True)
+    shot("help")
+    # Back to the main window; F1 brings the help window up again.
+    xdotool("windowactivate", "--sync", main)
+    check("main window active", settle("focus", lambda: active() == main), True)
+    key("F1")
+    check("F1 gives the help window the keyboard again", settle("focus", lambda: active() == help_window), True)
+    key("Escape")
+    check("Escape closed the help window", settle("gone", lambda: not visible("Справка")), True)
 
     # Файл → Выход ends the program, cleanly. Выход is the menu's last item,
     # which Up picks in a menu just opened. The menu may take a moment to
@@ -136,10 +231,30 @@ try:
         except subprocess.TimeoutExpired:
             xdotool("key", "Escape")
     check("exit status after Выход", app_process.wait(timeout=20), 0)
+
+    # At 200 % on this 1920 x 1080 screen the help window cannot have its
+    # full first size: it fills the screen's height, centred, frame included
+    # (give or take a pixel of the screen's, half one of the window's).
+    app_process = start(QT_SCALE_FACTOR="2")
+    start_window = window("Fbegin")
+    settle("focus", lambda: active() == start_window)
+    key("Return")
+    main = window("Система Тессариона")
+    settle("focus", lambda: active() == main)
+    key("F1")
+    help_window = window("Справка")
+    expected = ((1920 - 2 * 788) // 2, 0, 2 * 788, 1080)
+
+    def fitted():
+        return all(abs(a - b) <= 2 for a, b in zip(frame(help_window), expected))
+    settle("fitted", fitted)
+    x, y, width, height = frame(help_window)
+    check("help window at 200 % on the screen", x >= 0 and y >= 0 and x + width <= 1920 and y + height <= 1080,
+          True)
+    check(f"help window at 200 % as large as fits, centred: {frame(help_window)}", fitted(), True)
+    shot("help-200-percent")
 finally:
-    if app_process.poll() is None:
-        app_process.terminate()
-        app_process.wait(timeout=10)
+    stop(app_process)
 
 if failures:
     print(f"0 passed, {len(failures)} failed")
