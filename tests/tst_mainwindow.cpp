@@ -570,11 +570,12 @@ private slots:
         w->Main.move(-300, 40);
         make("25051983");
         QTest::mouseClick(cell(1), Qt::LeftButton);
-        // The reading window's own frame is not known before it is first shown.
+        // Both windows' outer sizes, frames included.
         const QRect main = w->Main.frameGeometry();
         const QRect first = w->Numeral.frameGeometry();
+        QVERIFY(first.height() > w->Numeral.height());
         QCOMPARE(first.left(), 0);
-        QCOMPARE(first.top(), main.top() + (main.height() - w->Numeral.height()) / 2);
+        QCOMPARE(first.top(), main.top() + (main.height() - first.height()) / 2);
         QCOMPARE(w->Numeral.size(), QSize(321, 144));
 
         // Then it keeps its place: after another reading, after being
