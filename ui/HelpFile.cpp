@@ -19,6 +19,14 @@
 namespace {
 // The outer size of the window when it is first shown, frame included.
 constexpr QSize FirstSize(788, 594);
+
+// The frame a window manager put around `window`; none before it is framed.
+QMargins frameOf(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
 } // namespace
 
 TFormHelp::TFormHelp(QWidget *parent)
@@ -122,20 +130,11 @@ void TFormHelp::followLink(const QUrl &link)
         ui->WebBrowser->scrollToAnchor(target.fragment());
 }
 
-namespace {
-QMargins frameOf(const QWidget *window)
-{
-    const QRect outer = window->frameGeometry(), inner = window->geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-} // namespace
-
 // FirstSize outside, frame included, but never more than the free area of the
 // window's screen, and centred on that area. The frame is known only once the
 // window manager has framed the window: until then the frame of the active
-// window stands in for it, and if the real one differs the size is made right
-// again, and the window manager keeps the frame where it was put.
+// window stands in for it. Once framed, the size is made right again if the
+// real frame differs (the window manager keeps the frame where it put it).
 void TFormHelp::fitToScreen()
 {
     const QScreen *screen = this->screen();
@@ -159,8 +158,7 @@ bool TFormHelp::event(QEvent *event)
     if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) && placed_ && !framed_
         && frameGeometry() != geometry()) {
         framed_ = true;
-        if (frameGeometry().size() != FirstSize.boundedTo(screen()->availableGeometry().size()))
-            fitToScreen();
+        fitToScreen();
     }
     return handled;
 }
