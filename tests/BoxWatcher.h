@@ -17,8 +17,10 @@ public:
         timer_.start(5);
     }
 
-    // Texts of the boxes answered so far, oldest first.
+    // Texts of the boxes answered so far, oldest first, and the texts of
+    // their buttons.
     QStringList texts;
+    QList<QStringList> buttons;
     // The button to press; with none, the box's default button, or OK.
     QMessageBox::StandardButton answer = QMessageBox::NoButton;
 
@@ -31,6 +33,10 @@ private:
             if (!box || !box->isVisible())
                 continue;
             texts << box->text();
+            QStringList names;
+            for (const QAbstractButton *b : box->buttons())
+                names << b->text();
+            buttons << names;
             QAbstractButton *button = box->defaultButton();
             if (answer != QMessageBox::NoButton)
                 button = box->button(answer);

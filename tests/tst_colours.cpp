@@ -1,6 +1,7 @@
 // Every text the windows show can be read, on a light desktop and on a dark
 // one: measured on the windows' drawn pixels.
 #include "Project1.h"
+#include "ReportWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -240,6 +241,12 @@ private slots:
         QVERIFY(w.Numeral.isVisible());
         measureTexts(&w.Numeral);
 
+        w.Main.BtmReportClick();
+        auto *report = w.Main.findChild<TReport *>();
+        QVERIFY(report && report->isVisible());
+        measureTexts(report);
+        check(report->findChild<QTextBrowser *>(), pageContrast(report->findChild<QTextBrowser *>()));
+
         w.FormHelp.showPage(TFormHelp::IndexPage);
         QVERIFY(w.FormHelp.WebBrowser()->toPlainText().contains("Система Тессариона — справка"));
         check(w.FormHelp.WebBrowser(), pageContrast(w.FormHelp.WebBrowser()));
@@ -256,7 +263,9 @@ private slots:
     {
         QApplication::setPalette(darkDesktop());
         Windows w;
-        for (QWidget *window : std::initializer_list<QWidget *> {&w.Main, &w.Numeral, &w.FormHelp, &w.Fbegin}) {
+        TReport report(&w.Main);
+        for (QWidget *window :
+             std::initializer_list<QWidget *> {&w.Main, &w.Numeral, &w.FormHelp, &w.Fbegin, &report}) {
             for (int group = 0; group < QPalette::NColorGroups; ++group) {
                 for (int role = 0; role < QPalette::NColorRoles; ++role) {
                     const auto g = QPalette::ColorGroup(group);

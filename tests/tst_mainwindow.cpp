@@ -624,6 +624,7 @@ private slots:
     {
         ErrorBox::guard([] { throw std::out_of_range("reading text 200 does not exist"); });
         QCOMPARE(boxes->texts, QStringList {"reading text 200 does not exist."});
+        QCOMPARE(boxes->buttons, QList<QStringList> {{"ОК"}});
     }
 };
 

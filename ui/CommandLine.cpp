@@ -6,10 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTextDocument>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -28,30 +25,6 @@ void complain(const QString &message)
 {
     write(stderr, message + QLatin1Char('\n'));
 }
-
-// Qt's own texts, the parser's help and its errors, in Russian while the
-// command line is read; the windows keep Qt's texts as they are.
-class QtInRussian
-{
-public:
-    QtInRussian()
-    {
-        if (translator_.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            installed_ = QCoreApplication::installTranslator(&translator_);
-    }
-    ~QtInRussian()
-    {
-        if (installed_)
-            QCoreApplication::removeTranslator(&translator_);
-    }
-    QtInRussian(const QtInRussian &) = delete;
-    QtInRussian &operator=(const QtInRussian &) = delete;
-
-private:
-    QTranslator translator_;
-    bool installed_ = false;
-};
 
 // The report of `date` on standard output, or into `output` when it is set.
 int report(const QString &date, const QString &name, const std::optional<QString> &output)
@@ -90,8 +63,6 @@ int report(const QString &date, const QString &name, const std::optional<QString
 
 std::optional<int> run(const QStringList &arguments)
 {
-    const QtInRussian russian;
-
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Система Тессариона: таблица цифр по дате рождения и её толкования.\n"

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ErrorBox {
 
@@ -18,6 +19,8 @@ void show(const QString &message)
     const QString boxText = text(message);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Система Тессариона"), boxText, QMessageBox::Ok,
                     QApplication::activeWindow());
+    // Qt's Russian texts keep this one in Latin letters.
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
     box.exec();
 }
 

@@ -2,6 +2,7 @@
 #include "ReportWindow.h"
 
 #include "ErrorBox.h"
+#include "Look.h"
 #include "ui_ReportWindow.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@ TReport::TReport(QWidget *mainWindow)
     , mainWindow_(mainWindow)
 {
     ui->setupUi(this);
+    // The report's grid is drawn in the program's navy on its light colours.
+    setPalette(Look::palette());
     const auto guarded = [this](void (TReport::*handler)()) {
         return [this, handler] { ErrorBox::guard([&] { (this->*handler)(); }); };
     };
