@@ -1,0 +1,82 @@
+// The card index store: people with their dates of birth, kept in an SQLite file.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <stdexcept>
+
+class QSqlQuery;
+
+struct Person
+{
+    qint64 id = 0; // given by the store; 0 for a person not stored yet
+    QString name;
+    QString date; // as the date field shows it, "25.05.1983"
+    QString note;
+
+    bool operator==(const Person &) const = default;
+};
+
+// Raised when the card index file cannot be opened or changed. The message,
+// in Russian and naming the file, is meant for the person at the desk.
+class PeopleError : public std::runtime_error
+{
+public:
+    explicit PeopleError(const QString &message);
+};
+
+// One connection to a card index file. Every change is one transaction,
+// written through before the call returns; several programs may use the
+// same file at once, each waiting its turn to write.
+class People
+{
+public:
+    // The schema version this program writes. A file of an older version is
+    // brought up to it on opening; a file of a newer one is not touched.
+    static constexpr int SchemaVersion = 1;
+    static constexpr int DefaultBusyTimeoutMs = 5000;
+
+    // The file the program keeps its card index in: people.sqlite in the
+    // user's data folder for the program.
+    static QString defaultPath();
+
+    // Opens the card index at `path`, making it and its folder when missing.
+    // Raises PeopleError when the file cannot be used (not a database, from
+    // a newer version, locked longer than `busyTimeoutMs`, not writable);
+    // the file is then left exactly as it was.
+    explicit People(const QString &path, int busyTimeoutMs = DefaultBusyTimeoutMs);
+    ~People();
+    People(const People &) = delete;
+    People &operator=(const People &) = delete;
+
+    // The form names and notes are compared and sorted in: letter case
+    // folded (Cyrillic as well as Latin) and ё read as е.
+    static QString folded(const QString &text);
+
+    const QString &path() const { return path_; }
+
+    // Up to `limit` people in the order of the index, by name compared in
+    // its folded form, those of the same name in the order they were added.
+    // The page starts after `after`, the last person of the page before;
+    // a default Person starts from the beginning.
+    QList<Person> page(const Person &after, int limit) const;
+    // Everyone, in the order of the index.
+    QList<Person> all() const;
+    // Stores a new person and returns the id given to them.
+    qint64 add(const Person &person);
+    // Replaces the name, date and note of the person with `person.id`.
+    void update(const Person &person);
+    void remove(qint64 id);
+
+private:
+    void open(int busyTimeoutMs);
+    QSqlQuery run(const QString &sql, std::initializer_list<QVariant> values = {}) const;
+    QVariant single(const QString &sql) const;
+    QList<Person> read(QSqlQuery &query) const;
+
+    QString path_;
+    QString connection_;
+};
