@@ -1,0 +1,272 @@
+// The card index window.
+#include "CardIndex.h"
+
+#include "ErrorBox.h"
+#include "PeopleModel.h"
+#include "PersonDialog.h"
+#include "ui_CardIndex.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+
+// People read at a time: the first page fills the window at once, the rest
+// follow while the window is already in use.
+constexpr int PageSize = 1000;
+
+// A name as a message quotes it, a very long one cut short.
+QString quoted(const QString &name)
+{
+    constexpr int Longest = 80;
+    return QStringLiteral("«%1»").arg(name.size() > Longest ? name.left(Longest) + QChar(0x2026) : name);
+}
+
+// Connects `signal` of `sender` to `handler`, showing in the error box an error it raises.
+template<class Sender, class Signal, class Handler>
+void connectGuarded(Sender *sender, Signal signal, TCardIndex *window, Handler handler)
+{
+    QObject::connect(sender, signal, window, [window, handler] { ErrorBox::guard([&] { (window->*handler)(); }); });
+}
+
+} // namespace
+
+TCardIndex::TCardIndex(QWidget *mainWindow, const QString &path)
+    : QDialog(mainWindow)
+    , ui(std::make_unique<Ui::TCardIndex>())
+    , model_(new PeopleModel(this))
+    , path_(path)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    ui->List->setModel(model_);
+    QHeaderView *header = ui->List->horizontalHeader();
+    header->resizeSection(PeopleModel::NameColumn, 240);
+    header->resizeSection(PeopleModel::DateColumn, 110);
+    // Rows of one height let the list lay out any number of people at once.
+    ui->List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui->List->verticalHeader()->setDefaultSectionSize(ui->List->fontMetrics().height() + 6);
+
+    loader_.setInterval(0);
+    connect(&loader_, &QTimer::timeout, this, [this] { ErrorBox::guard([this] { loadPage(); }); });
+
+    connect(ui->Search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const Person *before = current();
+        const qint64 id = before ? before->id : 0;
+        model_->setFilter(text);
+        const int row = model_->rowOf(id);
+        selectRow(row < 0 ? 0 : row);
+    });
+    // Up, Down and the page keys in the search field move along the list,
+    // so that one can type, pick and press Enter without leaving the field.
+    ui->Search->installEventFilter(this);
+
+    // Enter anywhere in the window presses the default button, Открыть.
+    connectGuarded(ui->BtmOpen, &QPushButton::clicked, this, &TCardIndex::BtmOpenClick);
+    connectGuarded(ui->List, &QAbstractItemView::doubleClicked, this, &TCardIndex::BtmOpenClick);
+    connectGuarded(ui->BtmAdd, &QPushButton::clicked, this, &TCardIndex::BtmAddClick);
+    connectGuarded(ui->BtmEdit, &QPushButton::clicked, this, &TCardIndex::BtmEditClick);
+    connectGuarded(ui->BtmDelete, &QPushButton::clicked, this, &TCardIndex::BtmDeleteClick);
+    connect(ui->BtmClose, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(new QShortcut(QKeySequence(Qt::Key_Insert), this), &QShortcut::activated, this,
+                   &TCardIndex::BtmAddClick);
+    connectGuarded(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this,
+                   &TCardIndex::BtmEditClick);
+    // Delete in the search field deletes a letter; in the list, the person.
+    connectGuarded(new QShortcut(QKeySequence::Delete, ui->List, nullptr, nullptr, Qt::WidgetShortcut),
+                   &QShortcut::activated, this, &TCardIndex::BtmDeleteClick);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+        ui->Search->setFocus(Qt::ShortcutFocusReason);
+        ui->Search->selectAll();
+    });
+
+    // What needs a person is enabled while one is chosen.
+    const auto enableActions = [this] {
+        const bool chosen = current() != nullptr;
+        ui->BtmOpen->setEnabled(chosen);
+        ui->BtmEdit->setEnabled(chosen);
+        ui->BtmDelete->setEnabled(chosen);
+    };
+    connect(ui->List->selectionModel(), &QItemSelectionModel::currentChanged, this, enableActions);
+    connect(model_, &QAbstractItemModel::modelReset, this, enableActions);
+    enableActions();
+}
+
+TCardIndex::~TCardIndex() = default;
+
+People *TCardIndex::store()
+{
+    if (!store_) {
+        try {
+            store_ = std::make_unique<People>(path_);
+        } catch (const PeopleError &e) {
+            ErrorBox::show(QString::fromUtf8(e.what()));
+        }
+    }
+    return store_.get();
+}
+
+bool TCardIndex::showIndex()
+{
+    if (!store())
+        return false;
+    const Person *before = current();
+    reload(before ? before->id : 0);
+    show();
+    raise();
+    activateWindow();
+    ui->Search->setFocus(Qt::OtherFocusReason);
+    ui->Search->selectAll();
+    return true;
+}
+
+bool TCardIndex::saveDate(const QString &date)
+{
+    if (!store())
+        return false;
+    TPersonDialog dialog(QStringLiteral("Сохранить в картотеку"), Person {0, {}, date, {}},
+                         TPersonDialog::DateField::Fixed, parentWidget());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const qint64 id = store_->add(dialog.person());
+    if (isVisible())
+        reload(id);
+    return true;
+}
+
+void TCardIndex::reload(qint64 select)
+{
+    loader_.stop();
+    lastLoaded_ = Person();
+    selectWhenLoaded_ = select;
+    model_->clear();
+    loadPage();
+}
+
+void TCardIndex::loadPage()
+{
+    QList<Person> page;
+    try {
+        page = store_->page(lastLoaded_, PageSize);
+    } catch (...) {
+        loader_.stop();
+        throw;
+    }
+    const int first = model_->rowCount();
+    model_->append(page);
+    const bool finished = page.size() < PageSize;
+    if (finished) {
+        loader_.stop();
+    } else {
+        lastLoaded_ = page.back();
+        loader_.start();
+    }
+
+    // The person asked for is chosen once read in; until then, and when
+    // they are not listed, the first one.
+    if (selectWhenLoaded_ != 0) {
+        const int row = model_->rowOf(selectWhenLoaded_, first);
+        if (row >= 0 || finished)
+            selectWhenLoaded_ = 0;
+        if (row >= 0) {
+            selectRow(row);
+            return;
+        }
+    }
+    if (!ui->List->currentIndex().isValid())
+        selectRow(0);
+}
+
+void TCardIndex::selectRow(int row)
+{
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const QModelIndex index = model_->index(row, PeopleModel::NameColumn);
+    ui->List->setCurrentIndex(index);
+    ui->List->scrollTo(index);
+}
+
+const Person *TCardIndex::current() const
+{
+    const QModelIndex index = ui->List->currentIndex();
+    return index.isValid() ? &model_->person(index.row()) : nullptr;
+}
+
+bool TCardIndex::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->Search && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QCoreApplication::sendEvent(ui->List, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TCardIndex::BtmOpenClick()
+{
+    const Person *chosen = current();
+    if (!chosen)
+        return;
+    const Person person = *chosen;
+    hide();
+    emit personOpened(person);
+}
+
+void TCardIndex::BtmAddClick()
+{
+    TPersonDialog dialog(QStringLiteral("Новый человек"), Person(), TPersonDialog::DateField::Editable, this);
+    if (dialog.exec() == QDialog::Accepted)
+        reload(store_->add(dialog.person()));
+}
+
+void TCardIndex::BtmEditClick()
+{
+    const Person *chosen = current();
+    if (!chosen)
+        return;
+    TPersonDialog dialog(QStringLiteral("Изменить запись"), *chosen, TPersonDialog::DateField::Editable, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const Person changed = dialog.person();
+    try {
+        store_->update(changed);
+    } catch (const PeopleError &) {
+        reload();
+        throw;
+    }
+    reload(changed.id);
+}
+
+void TCardIndex::BtmDeleteClick()
+{
+    const Person *chosen = current();
+    if (!chosen)
+        return;
+    const Person person = *chosen;
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("Удалить %1 из картотеки?").arg(quoted(person.name)), QMessageBox::NoButton, this);
+    QPushButton *remove = box.addButton(QStringLiteral("Удалить"), QMessageBox::AcceptRole);
+    QPushButton *keep = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    if (box.clickedButton() != remove)
+        return;
+    // The one listed next is chosen after, or the one before when it was the last.
+    const int row = ui->List->currentIndex().row();
+    const int neighbour = row + 1 < model_->rowCount() ? row + 1 : row - 1;
+    const qint64 next = neighbour >= 0 ? model_->person(neighbour).id : 0;
+    store_->remove(person.id);
+    reload(next);
+}

@@ -1,0 +1,58 @@
+// The person dialog.
+#include "PersonDialog.h"
+
+#include "ErrorBox.h"
+#include "core/Calculation.h"
+#include "ui_PersonDialog.h"
+
+#include <QPushButton>
+
+TPersonDialog::TPersonDialog(const QString &title, const Person &person, DateField dateField, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TPersonDialog>())
+    , id_(person.id)
+{
+    ui->setupUi(this);
+    setWindowTitle(title);
+    ui->Buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("Сохранить"));
+    QPushButton *cancel = ui->Buttons->button(QDialogButtonBox::Cancel);
+    cancel->setText(QStringLiteral("Отмена"));
+    // A click on Отмена leaves the focus where it is, so that a half-typed
+    // date is abandoned without first being reported.
+    cancel->setFocusPolicy(Qt::TabFocus);
+    connect(ui->Buttons, &QDialogButtonBox::accepted, this, &TPersonDialog::accept);
+    connect(ui->Buttons, &QDialogButtonBox::rejected, this, &TPersonDialog::reject);
+
+    ui->Name->setText(person.name);
+    ui->Date->setText(person.date);
+    ui->Note->setText(person.note);
+    ui->Date->setReadOnly(dateField == DateField::Fixed);
+}
+
+TPersonDialog::~TPersonDialog() = default;
+
+Person TPersonDialog::person() const
+{
+    return {id_, ui->Name->text(), ui->Date->dateText(), ui->Note->text()};
+}
+
+void TPersonDialog::accept()
+{
+    // The date field has already reported a blank it was left with.
+    if (ui->Date->isRejectingInput())
+        return;
+    const auto refuse = [](const QString &message, QWidget *field) {
+        ErrorBox::show(message);
+        field->setFocus(Qt::OtherFocusReason);
+    };
+    if (ui->Name->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Введите имя."), ui->Name);
+    if (!ui->Date->hasAcceptableInput())
+        return refuse(DateEdit::invalidInputMessage(), ui->Date);
+    try {
+        tess::Calculate(ui->Date->dateText().toStdString());
+    } catch (const tess::ConvertError &e) {
+        return refuse(QString::fromUtf8(e.what()), ui->Date);
+    }
+    QDialog::accept();
+}
