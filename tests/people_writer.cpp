@@ -1,0 +1,35 @@
+// A second program using the card index: adds people named PREFIX1,
+// PREFIX2, ... to the file at PATH, COUNT of them (0: until killed), and
+// after each commit prints the new person's id and name on a line of its own.
+#include "People.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 4) {
+        std::fputs("usage: people_writer PATH PREFIX COUNT\n", stderr);
+        return 2;
+    }
+    const QString &prefix = args[2];
+    const int count = args[3].toInt();
+    try {
+        People people(args[1]);
+        for (int i = 1; count == 0 || i <= count; ++i) {
+            const QString name = prefix + QString::number(i);
+            const qint64 id = people.add({0, name, QStringLiteral("25.05.1983"), QStringLiteral("записан")});
+            // One write per line, so that a reader never sees half of one.
+            const QByteArray line = QByteArray::number(id) + '\t' + name.toUtf8() + '\n';
+            std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+            std::fflush(stdout);
+        }
+    } catch (const PeopleError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

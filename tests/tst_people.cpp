@@ -1,0 +1,841 @@
+// The card index: its file, its window and the person dialog, each test on a
+// file of its own in a temporary folder.
+#include "CardIndex.h"
+#include "DateEdit.h"
+#include "ErrorBox.h"
+#include "People.h"
+#include "PeopleModel.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(Person)
+
+namespace {
+
+// Types `text` as a keyboard would, into whatever has the focus in
+// `widget`'s window (QTest::keyClicks sends Latin-1 only).
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QStringList names(const QList<Person> &people)
+{
+    QStringList n;
+    for (const Person &p : people)
+        n << p.name;
+    return n;
+}
+
+// A plain SQLite connection to a file, as another tool would open it.
+class RawFile
+{
+public:
+    explicit RawFile(const QString &path)
+        : name_(QStringLiteral("raw-%1").arg(reinterpret_cast<quintptr>(this)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~RawFile()
+    {
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    RawFile(const RawFile &) = delete;
+    RawFile &operator=(const RawFile &) = delete;
+
+    bool exec(const QString &sql) { return QSqlQuery(QSqlDatabase::database(name_, false)).exec(sql); }
+    QVariant single(const QString &sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(name_, false));
+        return query.exec(sql) && query.next() ? query.value(0) : QVariant();
+    }
+
+private:
+    QString name_;
+};
+
+// While it lives, file access is checked as for an ordinary user: root may
+// write into any folder whatever its permissions say.
+class AsOrdinaryUser
+{
+public:
+    AsOrdinaryUser()
+        : wasRoot_(::geteuid() == 0)
+    {
+        if (wasRoot_ && ::seteuid(65534) != 0)
+            qFatal("cannot leave root's rights");
+    }
+    ~AsOrdinaryUser()
+    {
+        if (wasRoot_ && ::seteuid(0) != 0)
+            qFatal("cannot take root's rights back");
+    }
+    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
+    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
+
+private:
+    bool wasRoot_;
+};
+
+// The lines "id<TAB>name" a writer printed in full.
+QHash<qint64, QString> reported(const QByteArray &output)
+{
+    QHash<qint64, QString> committed;
+    const QList<QByteArray> lines = output.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) { // the last is unfinished or empty
+        const QList<QByteArray> fields = lines[i].split('\t');
+        if (fields.size() == 2)
+            committed.insert(fields[0].toLongLong(), QString::fromUtf8(fields[1]));
+    }
+    return committed;
+}
+
+const QList<Person> &neighbours()
+{
+    static const QList<Person> people = {
+        {0, "Иванов Пётр", "25.05.1983", "сосед"},
+        {0, "ёлкин", "29.02.1996", ""},
+        {0, "Петрова Анна", "05.01.2000", "коллега Ивана"},
+        {0, "Smith John", "40.01.2000", ""},
+        {0, "Ежов", "99.99.9999", "Ёлка во дворе"},
+        {0, "анна", "01.01.1983", ""},
+        {0, "Жуков", "12.12.1912", ""},
+    };
+    return people;
+}
+
+} // namespace
+
+class TestPeople : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TCardIndex> window;
+    QStringList errors;
+
+    QString path() const { return dir->filePath("people.sqlite"); }
+
+    void seed(const QList<Person> &people)
+    {
+        People store(path());
+        for (const Person &p : people)
+            store.add(p);
+    }
+
+    QList<Person> stored() { return People(path()).all(); }
+
+    // Opens the window on the file and waits until everyone is read in.
+    void showWindow()
+    {
+        window = std::make_unique<TCardIndex>(nullptr, path());
+        QVERIFY(window->showIndex());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_VERIFY(!window->isLoading());
+    }
+
+    template<class T = QWidget>
+    static T *control(const QWidget *form, const char *name)
+    {
+        T *widget = form->findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QLineEdit *searchField() const { return control<QLineEdit>(window.get(), "Search"); }
+    QTableView *list() const { return control<QTableView>(window.get(), "List"); }
+
+    // Makes the window active again after a dialog over it has closed.
+    void reactivate()
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    QStringList listed() const
+    {
+        QStringList n;
+        for (int row = 0; row < window->model().rowCount(); ++row)
+            n << window->model().person(row).name;
+        return n;
+    }
+    QString chosen() const
+    {
+        const QModelIndex index = list()->currentIndex();
+        return index.isValid() ? window->model().person(index.row()).name : QString();
+    }
+
+    // Runs `answer` on the next modal dialog once it is shown; a dialog the
+    // answer leaves open is then cancelled, and `stayedOpen` says so.
+    void whenDialog(std::function<void(QDialog *)> answer, bool *stayedOpen = nullptr)
+    {
+        QTimer::singleShot(0, window.get(), [answer = std::move(answer), stayedOpen] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                qWarning("no dialog is open");
+                return;
+            }
+            if (!QTest::qWaitForWindowActive(dialog))
+                qWarning("the dialog is not active");
+            answer(dialog);
+            if (stayedOpen)
+                *stayedOpen = dialog->isVisible();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    }
+
+    // Fills the person dialog: the fields are typed into, the date as digits
+    // ("" leaves it as it is), then Save is pressed with the Enter key.
+    static void fillPerson(QDialog *dialog, const QString &name, const QString &dateDigits, const QString &note)
+    {
+        auto *nameField = control<QLineEdit>(dialog, "Name");
+        nameField->setFocus();
+        nameField->clear();
+        type(nameField, name);
+        auto *date = control<DateEdit>(dialog, "Date");
+        if (!dateDigits.isEmpty()) {
+            date->setFocus();
+            date->selectAll();
+            type(date, dateDigits);
+        }
+        auto *noteField = control<QLineEdit>(dialog, "Note");
+        noteField->setFocus();
+        noteField->clear();
+        type(noteField, note);
+        // Save from the date field, as the check on leaving it would come first from anywhere else.
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("tessarion")); }
+
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        errors.clear();
+        ErrorBox::setSink([this](const QString &text) { errors << text; });
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        ErrorBox::setSink({});
+        dir.reset();
+    }
+
+    // A new file, in a folder still to be made, is a card index of this
+    // version in write-ahead logging; opening it again keeps what it holds.
+    void newFile()
+    {
+        const QString file = dir->filePath("data/tessarion/people.sqlite");
+        {
+            People store(file);
+            store.add({0, "Иванов", "25.05.1983", ""});
+        }
+        RawFile raw(file);
+        QCOMPARE(raw.single("PRAGMA user_version").toInt(), People::SchemaVersion);
+        QCOMPARE(raw.single("PRAGMA journal_mode").toString(), "wal");
+        QCOMPARE(names(People(file).all()), QStringList {"Иванов"});
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        const QString file = "%1";
+        QTest::newRow("random bytes") << "random"
+                                      << "Файл картотеки «%1» повреждён или не является базой данных. Программа его "
+                                         "не изменяет.";
+        QTest::newRow("newer schema") << "newer"
+                                      << "Картотека «%1» записана более новой версией программы. Эта версия её не "
+                                         "открывает и не изменяет.";
+        QTest::newRow("another program's database") << "foreign"
+                                                    << "Файл «%1» не является картотекой. Программа его не изменяет.";
+        QTest::newRow("read-only folder") << "read-only"
+                                          << "Нет права записи в файл картотеки «%1» или в его папку.";
+        QTest::newRow("read-only folder, no file yet") << "read-only, missing"
+                                                       << "Нет права записи в файл картотеки «%1» или в его папку.";
+        QTest::newRow("locked by another program")
+            << "locked"
+            << "Картотека «%1» занята другой программой. Попробуйте ещё раз, когда она закончит.";
+    }
+
+    // A file that cannot be used gives one message naming it, and is left
+    // byte for byte as it was.
+    void openFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString file = path();
+        std::unique_ptr<RawFile> locker;
+        if (kind == "random") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray bytes(8192, '\0');
+            QRandomGenerator(13).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            f.write(bytes);
+        } else if (kind == "newer") {
+            RawFile raw(file);
+            QVERIFY(raw.exec("CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT)"));
+            QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = %1").arg(People::SchemaVersion + 1)));
+        } else if (kind == "foreign") {
+            RawFile raw(file);
+            QVERIFY(raw.exec("CREATE TABLE invoices (number INTEGER, total REAL)"));
+            QVERIFY(raw.exec("INSERT INTO invoices VALUES (1, 99.5)"));
+        } else if (kind.startsWith("read-only")) {
+            if (kind == "read-only")
+                seed(neighbours());
+            QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                                   | QFile::ReadOther | QFile::ExeOther);
+            if (QFile::exists(file))
+                QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                                | QFile::ReadOther | QFile::WriteOther);
+        } else if (kind == "locked") {
+            seed(neighbours());
+            locker = std::make_unique<RawFile>(file);
+            QVERIFY(locker->exec("BEGIN IMMEDIATE"));
+            QVERIFY(locker->exec("DELETE FROM person"));
+        }
+        const QByteArray before = contents(file);
+        const QString expected = message.arg(shownPath(file));
+
+        {
+            std::optional<AsOrdinaryUser> user;
+            if (kind.startsWith("read-only")) {
+                user.emplace();
+                QVERIFY2(!QFile(dir->filePath("probe")).open(QIODevice::WriteOnly), "the folder is writable");
+            }
+            try {
+                People store(file, 200);
+                QFAIL("the file was opened");
+            } catch (const PeopleError &e) {
+                QCOMPARE(QString::fromUtf8(e.what()), expected);
+            }
+            // The window says so once and stays closed (it waits the full
+            // busy timeout, so the lock is left to the store's own case).
+            if (kind != "locked") {
+                TCardIndex cards(nullptr, file);
+                QVERIFY(!cards.showIndex());
+                QCOMPARE(errors, QStringList {expected});
+                QVERIFY(!cards.isVisible());
+            }
+        }
+        QCOMPARE(contents(file), before);
+        QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("backspaces");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("chosenAfter");
+        const QStringList everyone {"Smith John", "анна", "Ежов", "ёлкин", "Жуков", "Иванов Пётр", "Петрова Анна"};
+        // By name, letter case aside, ё between е and ж; Latin first.
+        QTest::newRow("nothing typed") << "" << 0 << everyone << "Smith John";
+        QTest::newRow("small letters find a capital")
+            << "иван" << 0 << QStringList {"Иванов Пётр", "Петрова Анна"} << "Иванов Пётр";
+        QTest::newRow("capitals find small letters")
+            << "ИВАН" << 0 << QStringList {"Иванов Пётр", "Петрова Анна"} << "Иванов Пётр";
+        QTest::newRow("Ё finds ё") << "ЁЛКИН" << 0 << QStringList {"ёлкин"} << "ёлкин";
+        QTest::newRow("е finds ё") << "елк" << 0 << QStringList {"Ежов", "ёлкин"} << "Ежов";
+        QTest::newRow("ё finds е") << "ёжов" << 0 << QStringList {"Ежов"} << "Ежов";
+        QTest::newRow("Latin") << "SMITH j" << 0 << QStringList {"Smith John"} << "Smith John";
+        QTest::newRow("a year") << "1983" << 0 << QStringList {"анна", "Иванов Пётр"} << "анна";
+        QTest::newRow("a note") << "сосед" << 0 << QStringList {"Иванов Пётр"} << "Иванов Пётр";
+        QTest::newRow("no one") << "иванx" << 0 << QStringList {} << "";
+        QTest::newRow("a letter taken back widens the search")
+            << "иванx" << 1 << QStringList {"Иванов Пётр", "Петрова Анна"} << "Иванов Пётр";
+        // The one chosen stays chosen while listed.
+        QTest::newRow("all taken back") << "ёж" << 2 << everyone << "Ежов";
+    }
+
+    // The list narrows as one types; the first one listed is chosen.
+    void search()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, backspaces);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, chosenAfter);
+        seed(neighbours());
+        showWindow();
+        QCOMPARE(QApplication::focusWidget(), searchField());
+        type(searchField(), typed);
+        for (int i = 0; i < backspaces; ++i)
+            QTest::keyClick(searchField(), Qt::Key_Backspace);
+        QCOMPARE(listed(), expected);
+        QCOMPARE(chosen(), chosenAfter);
+        QCOMPARE(control<QPushButton>(window.get(), "BtmOpen")->isEnabled(), !expected.isEmpty());
+    }
+
+    // More people than one page: all are read in, in order, none twice, the
+    // pages splitting runs of one name; a search typed while they are still
+    // being read in covers those read later.
+    void manyPeople()
+    {
+        QList<Person> people;
+        for (int i = 0; i < 2500; ++i)
+            people.append({0, QStringLiteral("Человек %1").arg(i % 7), "25.05.1983", QString::number(i)});
+        seed(people);
+        const QList<Person> all = stored();
+        QCOMPARE(all.size(), 2500);
+
+        window = std::make_unique<TCardIndex>(nullptr, path());
+        QVERIFY(window->showIndex());
+        QVERIFY(window->isLoading());
+        type(searchField(), "человек 3");
+        QTRY_VERIFY(!window->isLoading());
+        QCOMPARE(window->model().rowCount(), 357);
+        for (int row = 0; row < window->model().rowCount(); ++row)
+            QCOMPARE(window->model().person(row).name, "Человек 3");
+
+        searchField()->clear();
+        QCOMPARE(window->model().rowCount(), all.size());
+        for (int row = 0; row < all.size(); ++row)
+            QCOMPARE(window->model().person(row), all[row]);
+    }
+
+    void addAndEdit_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("dateDigits");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<Person>("expected");
+        const QString halfYear = ErrorBox::text(DateEdit::invalidInputMessage());
+        QTest::newRow("add") << "add"
+                             << "Сидоров Олег"
+                             << "01021990"
+                             << "брат"
+                             << "" << Person {0, "Сидоров Олег", "01.02.1990", "брат"};
+        QTest::newRow("add without a note") << "add"
+                                            << "Орлова"
+                                            << "31121999"
+                                            << ""
+                                            << "" << Person {0, "Орлова", "31.12.1999", ""};
+        QTest::newRow("add a date the field takes") << "add"
+                                                    << "Кто-то"
+                                                    << "40012000"
+                                                    << ""
+                                                    << "" << Person {0, "Кто-то", "40.01.2000", ""};
+        QTest::newRow("add without a name") << "add"
+                                            << ""
+                                            << "01021990"
+                                            << "брат"
+                                            << "Введите имя." << Person();
+        QTest::newRow("add with a blank name") << "add"
+                                               << "   "
+                                               << "01021990"
+                                               << ""
+                                               << "Введите имя." << Person();
+        QTest::newRow("add with half a year") << "add"
+                                              << "Сидоров"
+                                              << "010219"
+                                              << "" << halfYear << Person();
+        QTest::newRow("add with no date") << "add"
+                                          << "Сидоров"
+                                          << ""
+                                          << "" << halfYear << Person();
+        QTest::newRow("edit") << "edit"
+                              << "Иванов Павел"
+                              << "26051983"
+                              << ""
+                              << "" << Person {0, "Иванов Павел", "26.05.1983", ""};
+        QTest::newRow("edit to a blank name") << "edit"
+                                              << ""
+                                              << "26051983"
+                                              << ""
+                                              << "Введите имя." << Person();
+        QTest::newRow("edit to half a year") << "edit"
+                                             << "Иванов"
+                                             << "26051"
+                                             << "" << halfYear << Person();
+    }
+
+    // Added and changed people are kept as typed and chosen in the list; a
+    // missing name or a date the main window would refuse gives the main
+    // window's message once, and nothing changes.
+    void addAndEdit()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, name);
+        QFETCH(QString, dateDigits);
+        QFETCH(QString, note);
+        QFETCH(QString, error);
+        QFETCH(Person, expected);
+        seed(neighbours());
+        const QList<Person> before = stored();
+        showWindow();
+        type(searchField(), "иванов");
+        QCOMPARE(chosen(), "Иванов Пётр");
+
+        bool stayedOpen = false;
+        whenDialog(
+            [&](QDialog *dialog) {
+                if (action == "add")
+                    QCOMPARE(control<DateEdit>(dialog, "Date")->dateText(), "  .  .    ");
+                fillPerson(dialog, name, dateDigits, note);
+            },
+            &stayedOpen);
+        QTest::keyClick(searchField(), action == "add" ? Qt::Key_Insert : Qt::Key_F2);
+
+        QList<Person> after = stored();
+        if (!error.isEmpty()) {
+            QCOMPARE(errors, QStringList {error});
+            QVERIFY(stayedOpen);
+            QCOMPARE(after, before);
+            return;
+        }
+        QVERIFY(errors.isEmpty());
+        QVERIFY(!stayedOpen);
+        QCOMPARE(after.size(), before.size() + (action == "add" ? 1 : 0));
+        const auto kept = std::find_if(after.begin(), after.end(), [&](const Person &p) { return p.name == name; });
+        QVERIFY(kept != after.end());
+        expected.id = kept->id;
+        QCOMPARE(*kept, expected);
+        if (action == "edit")
+            QVERIFY(std::none_of(after.begin(), after.end(), [](const Person &p) { return p.name == "Иванов Пётр"; }));
+        // The list is read again, the search kept, and the person chosen when listed.
+        QCOMPARE(searchField()->text(), "иванов");
+        if (People::folded(name).contains("иванов"))
+            QCOMPARE(chosen(), name);
+    }
+
+    // Leaving the date field half-filled reports it there; pressing Save
+    // then adds no second message.
+    void dialogDateFieldChecksItselfOnLeaving()
+    {
+        showWindow();
+        bool stayedOpen = false;
+        whenDialog(
+            [this](QDialog *dialog) {
+                control<QLineEdit>(dialog, "Name")->setText("Сидоров");
+                auto *date = control<DateEdit>(dialog, "Date");
+                date->setFocus();
+                type(date, "0102");
+                QTest::mouseClick(control<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Save),
+                                  Qt::LeftButton);
+                QTRY_VERIFY(!errors.isEmpty() && !date->isRejectingInput());
+                QTest::qWait(20);
+            },
+            &stayedOpen);
+        QTest::keyClick(searchField(), Qt::Key_Insert);
+        QCOMPARE(errors, QStringList {ErrorBox::text(DateEdit::invalidInputMessage())});
+        QVERIFY(stayedOpen);
+        QVERIFY(stored().isEmpty());
+    }
+
+    void deletePerson_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("chosenAfter");
+        QTest::newRow("confirmed") << "Удалить" << QStringList {"Smith John", "анна",        "ёлкин",
+                                                                "Жуков",      "Иванов Пётр", "Петрова Анна"}
+                                   << "ёлкин";
+        QTest::newRow("cancelled") << "Отмена" << QStringList {"Smith John", "анна",        "Ежов",        "ёлкин",
+                                                               "Жуков",      "Иванов Пётр", "Петрова Анна"}
+                                   << "Ежов";
+        QTest::newRow("escape") << "Escape" << QStringList {"Smith John", "анна",        "Ежов",        "ёлкин",
+                                                            "Жуков",      "Иванов Пётр", "Петрова Анна"}
+                                << "Ежов";
+    }
+
+    // Delete asks first, naming the person; the neighbour is chosen after.
+    void deletePerson()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, chosenAfter);
+        seed(neighbours());
+        showWindow();
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_Down);
+        QTest::keyClick(list(), Qt::Key_Down);
+        QCOMPARE(chosen(), "Ежов");
+        QString question;
+        whenDialog([&](QDialog *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            QVERIFY(box);
+            question = box->text();
+            if (answer == "Escape") {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == answer)
+                    b->click();
+        });
+        QTest::keyClick(list(), Qt::Key_Delete);
+        QCOMPARE(question, "Удалить «Ежов» из картотеки?");
+        QCOMPARE(names(stored()), kept);
+        QCOMPARE(listed(), kept);
+        QCOMPARE(chosen(), chosenAfter);
+    }
+
+    // Delete in the search field takes a letter away and asks nothing.
+    void deleteKeyInTheSearchField()
+    {
+        seed(neighbours());
+        showWindow();
+        type(searchField(), "ежов");
+        QTest::keyClick(searchField(), Qt::Key_Home);
+        QTest::keyClick(searchField(), Qt::Key_Delete);
+        QCOMPARE(searchField()->text(), "жов");
+        QCOMPARE(stored().size(), neighbours().size());
+    }
+
+    void hostileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("searched");
+        QTest::newRow("quotes") << "O'Brien \"Шурик\" `б`"
+                                << "'brien \"";
+        QTest::newRow("semicolons") << "Петров; Сидоров;; --"
+                                    << "; сид";
+        QTest::newRow("injection") << "Robert'); DROP TABLE person;--"
+                                   << "'); drop table";
+        QTest::newRow("LIKE wildcards") << "100% _готов_ \\ [a-z]*"
+                                        << "% _";
+        QTest::newRow("emoji") << "Мама 👩‍👧 🎂🇷🇺"
+                               << "👩‍👧";
+        QTest::newRow("control characters") << QString("таб\tи\u00a0неразрывный\u200bпробел") << "\tи";
+        QString longName;
+        while (longName.size() < 10000)
+            longName += QStringLiteral("Я'\"; DROP TABLE person;🙂");
+        longName.truncate(10000);
+        QTest::newRow("10,000 characters") << longName << longName.right(30);
+    }
+
+    // A name is kept and shown back exactly as given, and found by any part.
+    void hostileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, searched);
+        seed(neighbours());
+        showWindow();
+        whenDialog([&](QDialog *dialog) {
+            control<QLineEdit>(dialog, "Name")->setText(name);
+            control<QLineEdit>(dialog, "Note")->setText(name);
+            auto *date = control<DateEdit>(dialog, "Date");
+            date->setFocus();
+            date->selectAll();
+            type(date, "01011990");
+            QTest::keyClick(date, Qt::Key_Return);
+        });
+        QTest::keyClick(searchField(), Qt::Key_Insert);
+        QCOMPARE(errors, QStringList());
+
+        const QList<Person> all = stored();
+        QCOMPARE(all.size(), neighbours().size() + 1);
+        const auto kept = std::find_if(all.begin(), all.end(), [&](const Person &p) { return p.name == name; });
+        QVERIFY(kept != all.end());
+        QCOMPARE(kept->note, name);
+        QCOMPARE(chosen(), name);
+        const QModelIndex current = list()->currentIndex();
+        QCOMPARE(window->model().data(current.siblingAtColumn(PeopleModel::NameColumn)).toString(), name);
+        QCOMPARE(window->model().data(current.siblingAtColumn(PeopleModel::NoteColumn)).toString(), name);
+
+        searchField()->setText(searched);
+        QCOMPARE(listed(), QStringList {name});
+    }
+
+    // Enter or a double click opens the person chosen: the window hides.
+    void openPerson()
+    {
+        seed(neighbours());
+        showWindow();
+        QSignalSpy opened(window.get(), &TCardIndex::personOpened);
+        type(searchField(), "анн");
+        QCOMPARE(listed(), (QStringList {"анна", "Петрова Анна"}));
+        QTest::keyClick(searchField(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), searchField());
+        QTest::keyClick(searchField(), Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        const auto person = opened.at(0).at(0).value<Person>();
+        QCOMPARE(person.name, "Петрова Анна");
+        QCOMPARE(person.date, "05.01.2000");
+        QVERIFY(!window->isVisible());
+
+        QVERIFY(window->showIndex());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(searchField()->text(), "анн");
+        QCOMPARE(chosen(), "Петрова Анна");
+        QCOMPARE(window->focusWidget(), searchField());
+        const QRect cell = list()->visualRect(window->model().index(0, 0));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.at(1).at(0).value<Person>().name, "анна");
+    }
+
+    // Every action has a key, and every control that takes the focus has a
+    // name for a screen reader.
+    void keyboardAndNames()
+    {
+        seed(neighbours());
+        showWindow();
+        const auto named = [](QWidget *form) {
+            QStringList unnamed;
+            for (QWidget *w : form->findChildren<QWidget *>()) {
+                if (w->focusPolicy() == Qt::NoFocus || !w->isVisible() || w->objectName().startsWith("qt_"))
+                    continue;
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+                if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << w->metaObject()->className() + QStringLiteral(" ") + w->objectName();
+            }
+            return unnamed;
+        };
+        QCOMPARE(named(window.get()), QStringList());
+
+        // Ctrl+F returns to the search field from the list.
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), searchField());
+
+        QStringList seen;
+        whenDialog([&](QDialog *dialog) {
+            seen << dialog->windowTitle();
+            seen << named(dialog);
+        });
+        QTest::keyClick(searchField(), Qt::Key_Insert);
+        reactivate();
+        whenDialog([&](QDialog *dialog) {
+            seen << dialog->windowTitle() + ": " + control<QLineEdit>(dialog, "Name")->text();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QTest::keyClick(searchField(), Qt::Key_F2);
+        reactivate();
+        QCOMPARE(seen, (QStringList {"Новый человек", "Изменить запись: Smith John"}));
+
+        QTest::keyClick(searchField(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+    }
+
+    // A writer killed at random moments loses nothing it reported saved,
+    // and leaves a whole file behind.
+    void crashSafety()
+    {
+        constexpr int Kills = 60;
+        QElapsedTimer spent;
+        spent.start();
+        QHash<qint64, QString> committed;
+        int killedWriting = 0;
+        auto *random = QRandomGenerator::global();
+        for (int kill = 0; kill < Kills; ++kill) {
+            QVERIFY2(spent.elapsed() < 120000, "took too long");
+            QProcess writer;
+            writer.start(PEOPLE_WRITER, {path(), QStringLiteral("Пишущий %1-").arg(kill), "0"});
+            QVERIFY(writer.waitForStarted());
+            // One time in five anywhere from the start, opening the file
+            // included; otherwise while it writes.
+            if (kill % 5 != 0)
+                QVERIFY(writer.waitForReadyRead(10000));
+            QTest::qWait(random->bounded(0, kill % 5 != 0 ? 30 : 100));
+            writer.kill();
+            QVERIFY(writer.waitForFinished());
+            QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+            const QHash<qint64, QString> now = reported(writer.readAllStandardOutput());
+            killedWriting += now.isEmpty() ? 0 : 1;
+            committed.insert(now);
+
+            if (!QFile::exists(path()))
+                continue;
+            {
+                RawFile raw(path());
+                QCOMPARE(raw.single("PRAGMA integrity_check").toString(), "ok");
+            }
+            QHash<qint64, QString> found;
+            for (const Person &p : stored())
+                found.insert(p.id, p.name);
+            for (auto it = committed.cbegin(); it != committed.cend(); ++it)
+                QCOMPARE(found.value(it.key()), it.value());
+        }
+        QVERIFY2(killedWriting >= Kills / 2, qPrintable(QString("only %1 kills while writing").arg(killedWriting)));
+        qInfo("%d kills, %d of them while writing; %lld people reported saved, all there", Kills, killedWriting,
+              static_cast<long long>(committed.size()));
+    }
+
+    // Two programs at once: one adds while the other reads and adds; both
+    // succeed and each finds the other's people.
+    void twoPrograms()
+    {
+        constexpr int Each = 300;
+        seed({});
+        QProcess writer;
+        writer.start(PEOPLE_WRITER, {path(), "Писатель ", QString::number(Each)});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(writer.waitForReadyRead());
+
+        People store(path());
+        const auto count = [](const QList<Person> &people, const QString &prefix) {
+            return std::count_if(people.begin(), people.end(),
+                                 [&](const Person &p) { return p.name.startsWith(prefix); });
+        };
+        bool sawTheWriterAtWork = false;
+        for (int i = 1; i <= Each; ++i) {
+            store.add({0, QStringLiteral("Читатель %1").arg(i), "01.01.2001", ""});
+            const QList<Person> seen = store.all();
+            QCOMPARE(count(seen, "Читатель "), i);
+            const auto written = count(seen, "Писатель ");
+            sawTheWriterAtWork = sawTheWriterAtWork || (written > 0 && written < Each);
+        }
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer.exitCode(), 0);
+        QVERIFY2(sawTheWriterAtWork, "the two programs did not overlap");
+
+        const QList<Person> all = store.all();
+        QSet<QString> found;
+        for (const Person &p : all)
+            found.insert(p.name);
+        QCOMPARE(all.size(), 2 * Each);
+        for (int i = 1; i <= Each; ++i) {
+            QVERIFY(found.contains(QStringLiteral("Писатель %1").arg(i)));
+            QVERIFY(found.contains(QStringLiteral("Читатель %1").arg(i)));
+        }
+    }
+};
+
+QTEST_MAIN(TestPeople)
+#include "tst_people.moc"
