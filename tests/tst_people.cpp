@@ -1,5 +1,6 @@
 // The card index: its file, its window and the person dialog, each test on a
 // file of its own in a temporary folder.
+#include "BoxWatcher.h"
 #include "CardIndex.h"
 #include "DateEdit.h"
 #include "ErrorBox.h"
@@ -148,7 +149,7 @@ class TestPeople : public QObject
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TCardIndex> window;
-    QStringList errors;
+    std::unique_ptr<BoxWatcher> boxes;
 
     QString path() const { return dir->filePath("people.sqlite"); }
 
@@ -251,14 +252,13 @@ private slots:
     {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        errors.clear();
-        ErrorBox::setSink([this](const QString &text) { errors << text; });
+        boxes = std::make_unique<BoxWatcher>();
     }
 
     void cleanup()
     {
         window.reset();
-        ErrorBox::setSink({});
+        boxes.reset();
         dir.reset();
     }
 
@@ -355,7 +355,7 @@ private slots:
             if (kind != "locked") {
                 TCardIndex cards(nullptr, file);
                 QVERIFY(!cards.showIndex());
-                QCOMPARE(errors, QStringList {expected});
+                QCOMPARE(boxes->texts, QStringList {expected});
                 QVERIFY(!cards.isVisible());
             }
         }
@@ -521,12 +521,12 @@ private slots:
 
         QList<Person> after = stored();
         if (!error.isEmpty()) {
-            QCOMPARE(errors, QStringList {error});
+            QCOMPARE(boxes->texts, QStringList {error});
             QVERIFY(stayedOpen);
             QCOMPARE(after, before);
             return;
         }
-        QVERIFY(errors.isEmpty());
+        QVERIFY(boxes->texts.isEmpty());
         QVERIFY(!stayedOpen);
         QCOMPARE(after.size(), before.size() + (action == "add" ? 1 : 0));
         const auto kept = std::find_if(after.begin(), after.end(), [&](const Person &p) { return p.name == name; });
@@ -555,36 +555,34 @@ private slots:
                 type(date, "0102");
                 QTest::mouseClick(control<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Save),
                                   Qt::LeftButton);
-                QTRY_VERIFY(!errors.isEmpty() && !date->isRejectingInput());
+                QTRY_VERIFY(!boxes->texts.isEmpty() && !date->isRejectingInput());
                 QTest::qWait(20);
             },
             &stayedOpen);
         QTest::keyClick(searchField(), Qt::Key_Insert);
-        QCOMPARE(errors, QStringList {ErrorBox::text(DateEdit::invalidInputMessage())});
+        QCOMPARE(boxes->texts, QStringList {ErrorBox::text(DateEdit::invalidInputMessage())});
         QVERIFY(stayedOpen);
         QVERIFY(stored().isEmpty());
     }
 
     void deletePerson_data()
     {
-        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
         QTest::addColumn<QStringList>("kept");
         QTest::addColumn<QString>("chosenAfter");
-        QTest::newRow("confirmed") << "Удалить" << QStringList {"Smith John", "анна",        "ёлкин",
-                                                                "Жуков",      "Иванов Пётр", "Петрова Анна"}
-                                   << "ёлкин";
-        QTest::newRow("cancelled") << "Отмена" << QStringList {"Smith John", "анна",        "Ежов",        "ёлкин",
-                                                               "Жуков",      "Иванов Пётр", "Петрова Анна"}
-                                   << "Ежов";
-        QTest::newRow("escape") << "Escape" << QStringList {"Smith John", "анна",        "Ежов",        "ёлкин",
-                                                            "Жуков",      "Иванов Пётр", "Петрова Анна"}
-                                << "Ежов";
+        const QStringList everyone {"Smith John", "анна", "Ежов", "ёлкин", "Жуков", "Иванов Пётр", "Петрова Анна"};
+        QStringList others = everyone;
+        others.removeOne("Ежов");
+        QTest::newRow("confirmed") << QMessageBox::Yes << others << "ёлкин";
+        QTest::newRow("cancelled") << QMessageBox::Cancel << everyone << "Ежов";
+        // Enter keeps the person.
+        QTest::newRow("default button") << QMessageBox::NoButton << everyone << "Ежов";
     }
 
     // Delete asks first, naming the person; the neighbour is chosen after.
     void deletePerson()
     {
-        QFETCH(QString, answer);
+        QFETCH(QMessageBox::StandardButton, answer);
         QFETCH(QStringList, kept);
         QFETCH(QString, chosenAfter);
         seed(neighbours());
@@ -593,21 +591,9 @@ private slots:
         QTest::keyClick(list(), Qt::Key_Down);
         QTest::keyClick(list(), Qt::Key_Down);
         QCOMPARE(chosen(), "Ежов");
-        QString question;
-        whenDialog([&](QDialog *dialog) {
-            auto *box = qobject_cast<QMessageBox *>(dialog);
-            QVERIFY(box);
-            question = box->text();
-            if (answer == "Escape") {
-                QTest::keyClick(box, Qt::Key_Escape);
-                return;
-            }
-            for (QAbstractButton *b : box->buttons())
-                if (b->text() == answer)
-                    b->click();
-        });
+        boxes->answer = answer;
         QTest::keyClick(list(), Qt::Key_Delete);
-        QCOMPARE(question, "Удалить «Ежов» из картотеки?");
+        QCOMPARE(boxes->texts, QStringList {"Удалить «Ежов» из картотеки?"});
         QCOMPARE(names(stored()), kept);
         QCOMPARE(listed(), kept);
         QCOMPARE(chosen(), chosenAfter);
@@ -664,7 +650,7 @@ private slots:
             QTest::keyClick(date, Qt::Key_Return);
         });
         QTest::keyClick(searchField(), Qt::Key_Insert);
-        QCOMPARE(errors, QStringList());
+        QCOMPARE(boxes->texts, QStringList());
 
         const QList<Person> all = stored();
         QCOMPARE(all.size(), neighbours().size() + 1);

@@ -255,13 +255,12 @@ void TCardIndex::BtmDeleteClick()
         return;
     const Person person = *chosen;
     QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("Удалить %1 из картотеки?").arg(quoted(person.name)), QMessageBox::NoButton, this);
-    QPushButton *remove = box.addButton(QStringLiteral("Удалить"), QMessageBox::AcceptRole);
-    QPushButton *keep = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
-    box.exec();
-    if (box.clickedButton() != remove)
+                    QStringLiteral("Удалить %1 из картотеки?").arg(quoted(person.name)),
+                    QMessageBox::Yes | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Удалить"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Yes)
         return;
     // The one listed next is chosen after, or the one before when it was the last.
     const int row = ui->List->currentIndex().row();
