@@ -2,6 +2,7 @@
 // Number1 ... Number9 and the number panels.
 #include "Tessarion.h"
 
+#include "CardIndex.h"
 #include "DateEdit.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
@@ -129,6 +130,8 @@ void TMain::connectHandlers()
     ui->Image1->installEventFilter(this);
 
     connectGuarded(ui->BtmReport, &QAction::triggered, this, &TMain::BtmReportClick);
+    connectGuarded(ui->BtmSave, &QAction::triggered, this, &TMain::BtmSaveClick);
+    connectGuarded(ui->BtmCards, &QAction::triggered, this, &TMain::BtmCardsClick);
     connectGuarded(ui->BtmExit, &QAction::triggered, this, &TMain::BtmExitClick);
     connectGuarded(ui->BtmHelp, &QAction::triggered, this, &TMain::BtmHelpClick);
     connectGuarded(ui->BtmAbout, &QAction::triggered, this, &TMain::BtmAboutClick);
@@ -187,6 +190,7 @@ void TMain::showResult()
     ui->New->setEnabled(computed);
     ui->Make->setEnabled(!computed);
     ui->BtmReport->setEnabled(computed);
+    ui->BtmSave->setEnabled(computed);
 }
 
 void TMain::MakeClick()
@@ -346,6 +350,37 @@ void TMain::BtmReportClick()
     if (!report_)
         report_ = new TReport(this);
     report_->ShowReport(resultDate_, *result_, reportName_);
+}
+
+void TMain::openDate(const QString &date)
+{
+    if (result_)
+        NewClick();
+    ui->Date->setText(date);
+    MakeClick();
+}
+
+TCardIndex &TMain::cards()
+{
+    if (!Cards) {
+        Cards = new TCardIndex(this);
+        connect(Cards, &TCardIndex::personOpened, this, [this](const Person &person) {
+            activateWindow();
+            ErrorBox::guard([&] { openDate(person.date); });
+        });
+    }
+    return *Cards;
+}
+
+void TMain::BtmSaveClick()
+{
+    if (result_)
+        cards().saveDate(resultDate_);
+}
+
+void TMain::BtmCardsClick()
+{
+    cards().showIndex();
 }
 
 void TMain::BtmExitClick()

@@ -18,6 +18,7 @@ class QAbstractButton;
 class TNumeral;
 class TFormHelp;
 class TReport;
+class TCardIndex;
 
 class TMain : public QMainWindow
 {
@@ -29,6 +30,10 @@ public:
 
     // The grid shown, once calculated; none in the Ready state.
     const std::optional<tess::Result> &result() const { return result_; }
+
+    // Shows the grid of `date` as typing it and pressing Make would, after
+    // New when a grid is shown.
+    void openDate(const QString &date);
 
     // The windows the handlers reach: the reading window and the help window.
     void setNumeral(TNumeral *numeral) { Numeral = numeral; }
@@ -78,6 +83,8 @@ public slots:
     void BackMouseMove();
 
     void BtmReportClick();
+    void BtmSaveClick();
+    void BtmCardsClick();
     void BtmExitClick();
     void BtmHelpClick();
     void BtmAboutClick();
@@ -104,6 +111,8 @@ private:
     void showLineReading(tess::LineId line);
     void highlightLine(tess::LineId line);
     Panel *cell(int digit) const;
+    // The card index window, made when first needed.
+    TCardIndex &cards();
 
     std::unique_ptr<Ui::TMain> ui;
     std::vector<LineControls> lines_;
@@ -113,4 +122,5 @@ private:
     TReport *report_ = nullptr; // made when first opened
     TNumeral *Numeral = nullptr;
     TFormHelp *FormHelp = nullptr;
+    TCardIndex *Cards = nullptr;
 };
