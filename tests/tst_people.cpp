@@ -6,13 +6,17 @@
 #include "ErrorBox.h"
 #include "People.h"
 #include "PeopleModel.h"
+#include "Project1.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -28,6 +32,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(Person)
@@ -150,8 +155,23 @@ class TestPeople : public QObject
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TCardIndex> window;
     std::unique_ptr<BoxWatcher> boxes;
+    std::unique_ptr<QObject> pending; // owns the answers to dialogs still to come
 
-    QString path() const { return dir->filePath("people.sqlite"); }
+    // The card index where the program keeps it, with the user's data folder in the test's folder.
+    QString path() const { return dir->filePath("tessarion/people.sqlite"); }
+    QString folder() const { return dir->filePath("tessarion"); }
+
+    // The card index's folder made read-only, its file (if any) writable by all.
+    void makeFolderReadOnly()
+    {
+        const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                              | QFile::ExeOther;
+        QFile::setPermissions(dir->path(), readable | QFile::WriteOwner);
+        QFile::setPermissions(folder(), readable);
+        if (QFile::exists(path()))
+            QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                              | QFile::ReadOther | QFile::WriteOther);
+    }
 
     void seed(const QList<Person> &people)
     {
@@ -206,7 +226,7 @@ class TestPeople : public QObject
     // answer leaves open is then cancelled, and `stayedOpen` says so.
     void whenDialog(std::function<void(QDialog *)> answer, bool *stayedOpen = nullptr)
     {
-        QTimer::singleShot(0, window.get(), [answer = std::move(answer), stayedOpen] {
+        QTimer::singleShot(0, pending.get(), [answer = std::move(answer), stayedOpen] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (!dialog) {
                 qWarning("no dialog is open");
@@ -245,20 +265,70 @@ class TestPeople : public QObject
         QTest::keyClick(date, Qt::Key_Return);
     }
 
+    // The main window, its card index in the test's folder (the user's data
+    // folder, as the program finds it, is made to point there).
+    std::unique_ptr<Windows> program;
+
+    void startProgram()
+    {
+        qputenv("XDG_DATA_HOME", dir->path().toLocal8Bit());
+        QCOMPARE(People::defaultPath(), path());
+        program = std::make_unique<Windows>();
+        program->Main.show();
+        program->Fbegin.BtnOKClick();
+        QVERIFY(QTest::qWaitForWindowActive(&program->Main));
+    }
+
+    // What the main window shows: the date, the cells, the two numbers and
+    // the buttons that can be pressed.
+    QStringList screen() const
+    {
+        const TMain &main = program->Main;
+        QStringList s {control<DateEdit>(&main, "Date")->dateText()};
+        for (int d = 1; d <= 9; ++d)
+            s << control<QLabel>(&main, qPrintable(QStringLiteral("Number%1").arg(d)))->text();
+        s << control<QLabel>(&main, "NDoom")->text() << control<QLabel>(&main, "NBirth")->text();
+        for (const char *button : {"Make", "New", "BtmSt1"})
+            s << QString::fromLatin1(button) + (control<QWidget>(&main, button)->isEnabled() ? "+" : "-");
+        return s;
+    }
+
+    void makeWith(const QString &digits)
+    {
+        auto *date = control<DateEdit>(&program->Main, "Date");
+        date->setFocus();
+        date->selectAll();
+        type(date, digits);
+        QTest::mouseClick(control<QPushButton>(&program->Main, "Make"), Qt::LeftButton);
+    }
+
+    void pressInMain(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        program->Main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&program->Main));
+        QTest::keyClick(&program->Main, Qt::Key(key), modifiers);
+    }
+
 private slots:
-    void initTestCase() { QApplication::setApplicationName(QStringLiteral("tessarion")); }
+    void initTestCase() { SetUpApplication(*qApp); }
 
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
+        QVERIFY(QDir(dir->path()).mkpath("tessarion"));
         boxes = std::make_unique<BoxWatcher>();
+        pending = std::make_unique<QObject>();
     }
 
     void cleanup()
     {
+        pending.reset();
         window.reset();
+        program.reset();
         boxes.reset();
+        QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         dir.reset();
     }
 
@@ -324,11 +394,7 @@ private slots:
         } else if (kind.startsWith("read-only")) {
             if (kind == "read-only")
                 seed(neighbours());
-            QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                                                   | QFile::ReadOther | QFile::ExeOther);
-            if (QFile::exists(file))
-                QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
-                                                | QFile::ReadOther | QFile::WriteOther);
+            makeFolderReadOnly();
         } else if (kind == "locked") {
             seed(neighbours());
             locker = std::make_unique<RawFile>(file);
@@ -342,7 +408,7 @@ private slots:
             std::optional<AsOrdinaryUser> user;
             if (kind.startsWith("read-only")) {
                 user.emplace();
-                QVERIFY2(!QFile(dir->filePath("probe")).open(QIODevice::WriteOnly), "the folder is writable");
+                QVERIFY2(!QFile(folder() + "/probe").open(QIODevice::WriteOnly), "the folder is writable");
             }
             try {
                 People store(file, 200);
@@ -360,7 +426,6 @@ private slots:
             }
         }
         QCOMPARE(contents(file), before);
-        QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void search_data()
@@ -736,6 +801,134 @@ private slots:
 
         QTest::keyClick(searchField(), Qt::Key_Escape);
         QVERIFY(!window->isVisible());
+    }
+
+    void openInTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("shownBefore");
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QString>("digits");
+        QTest::newRow("ready") << ""
+                               << "Иванов Пётр"
+                               << "25051983";
+        QTest::newRow("over a grid shown") << "01012000"
+                                           << "ёлкин"
+                                           << "29021996";
+        QTest::newRow("a day the field takes") << "25051983"
+                                               << "Smith John"
+                                               << "40012000";
+    }
+
+    // Opening a person shows their date computed, exactly as typing it and
+    // pressing Make shows it, New first when a grid is shown.
+    void openInTheMainWindow()
+    {
+        QFETCH(QString, shownBefore);
+        QFETCH(QString, person);
+        QFETCH(QString, digits);
+        seed(neighbours());
+        startProgram();
+        makeWith(digits);
+        const QStringList typed = screen();
+        QTest::mouseClick(control<QPushButton>(&program->Main, "New"), Qt::LeftButton);
+        if (!shownBefore.isEmpty())
+            makeWith(shownBefore);
+
+        pressInMain(Qt::Key_K);
+        auto *cards = program->Main.findChild<TCardIndex *>();
+        QVERIFY(cards && cards->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(cards));
+        auto *search = control<QLineEdit>(cards, "Search");
+        QCOMPARE(cards->focusWidget(), search);
+        type(search, person);
+        QTest::keyClick(search, Qt::Key_Return);
+
+        QVERIFY(!cards->isVisible());
+        QCOMPARE(screen(), typed);
+        QVERIFY(boxes->texts.isEmpty());
+        QTRY_VERIFY(program->Main.isActiveWindow());
+    }
+
+    // Ctrl+S keeps the date of the grid shown, as it was typed, with the
+    // name and note asked for; with no grid shown it does nothing.
+    void saveFromTheMainWindow()
+    {
+        startProgram();
+        auto *save = program->Main.findChild<QAction *>("BtmSave");
+        QVERIFY(save && !save->isEnabled());
+        makeWith("29021996");
+        QVERIFY(save->isEnabled());
+        // Typed after Make, the date shown is not the one calculated.
+        auto *date = control<DateEdit>(&program->Main, "Date");
+        date->selectAll();
+        type(date, "01012000");
+
+        QString dateShown;
+        bool dateFixed = false;
+        whenDialog([&](QDialog *dialog) {
+            dateShown = control<DateEdit>(dialog, "Date")->dateText();
+            dateFixed = control<DateEdit>(dialog, "Date")->isReadOnly();
+            fillPerson(dialog, "Сестра", "", "младшая");
+        });
+        pressInMain(Qt::Key_S);
+        QCOMPARE(dateShown, "29.02.1996");
+        QVERIFY(dateFixed);
+        const QList<Person> kept = stored();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0], (Person {kept[0].id, "Сестра", "29.02.1996", "младшая"}));
+        QVERIFY(boxes->texts.isEmpty());
+
+        QTest::mouseClick(control<QPushButton>(&program->Main, "New"), Qt::LeftButton);
+        QVERIFY(!save->isEnabled());
+        pressInMain(Qt::Key_S);
+        QCOMPARE(stored().size(), 1);
+    }
+
+    void unusableFileInTheProgram_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("random bytes") << "random";
+        QTest::newRow("newer schema") << "newer";
+        QTest::newRow("read-only folder") << "read-only";
+    }
+
+    // A file that cannot be used: Ctrl+K and Ctrl+S each give one message,
+    // the program goes on calculating, and the file is left as it was.
+    void unusableFileInTheProgram()
+    {
+        QFETCH(QString, kind);
+        const QString file = path();
+        if (kind == "random") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, '\x5a'));
+        } else if (kind == "newer") {
+            RawFile raw(file);
+            QVERIFY(raw.exec("CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT)"));
+            QVERIFY(raw.exec("PRAGMA user_version = 99"));
+        } else {
+            People(file).add(neighbours()[0]);
+            makeFolderReadOnly();
+        }
+        const QByteArray before = contents(file);
+        {
+            std::optional<AsOrdinaryUser> user;
+            if (kind == "read-only")
+                user.emplace();
+            startProgram();
+            pressInMain(Qt::Key_K);
+            QCOMPARE(boxes->texts.size(), 1);
+            QVERIFY2(boxes->texts[0].contains(shownPath(file)), qPrintable(boxes->texts[0]));
+            QVERIFY(!program->Main.findChild<TCardIndex *>()->isVisible());
+
+            makeWith("25051983");
+            QCOMPARE(control<QLabel>(&program->Main, "NDoom")->text(), "336");
+            pressInMain(Qt::Key_S);
+            QCOMPARE(boxes->texts.size(), 2);
+            QCOMPARE(boxes->texts[1], boxes->texts[0]);
+            program.reset();
+        }
+        QCOMPARE(contents(file), before);
     }
 
     // A writer killed at random moments loses nothing it reported saved,
