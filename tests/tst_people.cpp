@@ -243,7 +243,8 @@ class TestPeople : public QObject
     }
 
     // Fills the person dialog: the fields are typed into, the date as digits
-    // ("" leaves it as it is), then Save is pressed with the Enter key.
+    // ("" leaves it as it is; "_" is a digit typed and then deleted), then
+    // Save is pressed with the Enter key.
     static void fillPerson(QDialog *dialog, const QString &name, const QString &dateDigits, const QString &note)
     {
         auto *nameField = control<QLineEdit>(dialog, "Name");
@@ -254,7 +255,13 @@ class TestPeople : public QObject
         if (!dateDigits.isEmpty()) {
             date->setFocus();
             date->selectAll();
-            type(date, dateDigits);
+            type(date, QString(dateDigits).replace('_', '0'));
+            for (int i = 0; i < dateDigits.size(); ++i) {
+                if (dateDigits[i] == '_') {
+                    date->setCursorPosition(i + (i >= 2 ? 1 : 0) + (i >= 4 ? 1 : 0)); // past the dots
+                    QTest::keyClick(date, Qt::Key_Delete);
+                }
+            }
         }
         auto *noteField = control<QLineEdit>(dialog, "Note");
         noteField->setFocus();
@@ -351,7 +358,6 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        const QString file = "%1";
         QTest::newRow("random bytes") << "random"
                                       << "Файл картотеки «%1» повреждён или не является базой данных. Программа его "
                                          "не изменяет.";
@@ -507,54 +513,24 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("error");
         QTest::addColumn<Person>("expected");
+        const auto row = [](const char *title, const char *action, const char *name, const char *dateDigits,
+                            const char *note, const QString &error, const Person &expected) {
+            QTest::newRow(title) << QString(action) << QString(name) << QString(dateDigits) << QString(note) << error
+                                 << expected;
+        };
         const QString halfYear = ErrorBox::text(DateEdit::invalidInputMessage());
-        QTest::newRow("add") << "add"
-                             << "Сидоров Олег"
-                             << "01021990"
-                             << "брат"
-                             << "" << Person {0, "Сидоров Олег", "01.02.1990", "брат"};
-        QTest::newRow("add without a note") << "add"
-                                            << "Орлова"
-                                            << "31121999"
-                                            << ""
-                                            << "" << Person {0, "Орлова", "31.12.1999", ""};
-        QTest::newRow("add a date the field takes") << "add"
-                                                    << "Кто-то"
-                                                    << "40012000"
-                                                    << ""
-                                                    << "" << Person {0, "Кто-то", "40.01.2000", ""};
-        QTest::newRow("add without a name") << "add"
-                                            << ""
-                                            << "01021990"
-                                            << "брат"
-                                            << "Введите имя." << Person();
-        QTest::newRow("add with a blank name") << "add"
-                                               << "   "
-                                               << "01021990"
-                                               << ""
-                                               << "Введите имя." << Person();
-        QTest::newRow("add with half a year") << "add"
-                                              << "Сидоров"
-                                              << "010219"
-                                              << "" << halfYear << Person();
-        QTest::newRow("add with no date") << "add"
-                                          << "Сидоров"
-                                          << ""
-                                          << "" << halfYear << Person();
-        QTest::newRow("edit") << "edit"
-                              << "Иванов Павел"
-                              << "26051983"
-                              << ""
-                              << "" << Person {0, "Иванов Павел", "26.05.1983", ""};
-        QTest::newRow("edit to a blank name") << "edit"
-                                              << ""
-                                              << "26051983"
-                                              << ""
-                                              << "Введите имя." << Person();
-        QTest::newRow("edit to half a year") << "edit"
-                                             << "Иванов"
-                                             << "26051"
-                                             << "" << halfYear << Person();
+        const QString noName = "Введите имя.";
+        row("add", "add", "Сидоров Олег", "01021990", "брат", "", {0, "Сидоров Олег", "01.02.1990", "брат"});
+        row("add without a note", "add", "Орлова", "31121999", "", "", {0, "Орлова", "31.12.1999", ""});
+        row("add a date the field takes", "add", "Кто-то", "40012000", "", "", {0, "Кто-то", "40.01.2000", ""});
+        row("add without a name", "add", "", "01021990", "брат", noName, {});
+        row("add with a blank name", "add", "   ", "01021990", "", noName, {});
+        row("add with half a year", "add", "Сидоров", "010219", "", halfYear, {});
+        row("add with a blank day", "add", "Сидоров", "_1021990", "", "' ' is not a valid integer value.", {});
+        row("add with no date", "add", "Сидоров", "", "", halfYear, {});
+        row("edit", "edit", "Иванов Павел", "26051983", "", "", {0, "Иванов Павел", "26.05.1983", ""});
+        row("edit to a blank name", "edit", "", "26051983", "", noName, {});
+        row("edit to half a year", "edit", "Иванов", "26051", "", halfYear, {});
     }
 
     // Added and changed people are kept as typed and chosen in the list; a
