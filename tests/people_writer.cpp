@@ -1,9 +1,11 @@
 // A second program using the card index: adds people named PREFIX1,
-// PREFIX2, ... to the file at PATH, COUNT of them (0: until killed), and
-// after each commit prints the new person's id and name on a line of its own.
+// PREFIX2, ... to the file at PATH, COUNT of them (0: until killed), PAUSE
+// milliseconds apart (none by default), and after each commit prints the new
+// person's id and name on a line of its own.
 #include "People.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
 
@@ -11,21 +13,26 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 4) {
-        std::fputs("usage: people_writer PATH PREFIX COUNT\n", stderr);
+    if (args.size() != 4 && args.size() != 5) {
+        std::fputs("usage: people_writer PATH PREFIX COUNT [PAUSE]\n", stderr);
         return 2;
     }
     const QString &prefix = args[2];
     const int count = args[3].toInt();
+    const int pause = args.value(4).toInt();
+    // A long note takes several pages of the file, so that each change
+    // writes many, and a kill is likely to come in the middle of one.
+    const QString note = QStringLiteral("записан ").repeated(1200);
     try {
         People people(args[1]);
         for (int i = 1; count == 0 || i <= count; ++i) {
             const QString name = prefix + QString::number(i);
-            const qint64 id = people.add({0, name, QStringLiteral("25.05.1983"), QStringLiteral("записан")});
+            const qint64 id = people.add({0, name, QStringLiteral("25.05.1983"), note});
             // One write per line, so that a reader never sees half of one.
             const QByteArray line = QByteArray::number(id) + '\t' + name.toUtf8() + '\n';
             std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
             std::fflush(stdout);
+            QThread::msleep(static_cast<unsigned long>(pause));
         }
     } catch (const PeopleError &e) {
         std::fprintf(stderr, "%s\n", e.what());

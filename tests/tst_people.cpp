@@ -232,7 +232,8 @@ class TestPeople : public QObject
                 qWarning("no dialog is open");
                 return;
             }
-            if (!QTest::qWaitForWindowActive(dialog))
+            dialog->activateWindow();
+            if (!QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }))
                 qWarning("the dialog is not active");
             answer(dialog);
             if (stayedOpen)
@@ -242,18 +243,21 @@ class TestPeople : public QObject
         });
     }
 
-    // Fills the person dialog: the fields are typed into, the date as digits
-    // ("" leaves it as it is; "_" is a digit typed and then deleted), then
-    // Save is pressed with the Enter key.
+    // Fills the person dialog: the name and the note, then the date as
+    // digits ("" leaves it as it is; "_" is a digit typed and then deleted),
+    // and presses Enter in the date field, so that its check on leaving does
+    // not come first.
     static void fillPerson(QDialog *dialog, const QString &name, const QString &dateDigits, const QString &note)
     {
-        auto *nameField = control<QLineEdit>(dialog, "Name");
-        nameField->setFocus();
-        nameField->clear();
-        type(nameField, name);
+        for (const auto &[field, text] : {std::pair {"Name", name}, std::pair {"Note", note}}) {
+            auto *edit = control<QLineEdit>(dialog, field);
+            edit->setFocus();
+            edit->clear();
+            type(edit, text);
+        }
         auto *date = control<DateEdit>(dialog, "Date");
+        date->setFocus();
         if (!dateDigits.isEmpty()) {
-            date->setFocus();
             date->selectAll();
             type(date, QString(dateDigits).replace('_', '0'));
             for (int i = 0; i < dateDigits.size(); ++i) {
@@ -263,12 +267,6 @@ class TestPeople : public QObject
                 }
             }
         }
-        auto *noteField = control<QLineEdit>(dialog, "Note");
-        noteField->setFocus();
-        noteField->clear();
-        type(noteField, note);
-        // Save from the date field, as the check on leaving it would come first from anywhere else.
-        date->setFocus();
         QTest::keyClick(date, Qt::Key_Return);
     }
 
@@ -593,9 +591,13 @@ private slots:
                 control<QLineEdit>(dialog, "Name")->setText("Сидоров");
                 auto *date = control<DateEdit>(dialog, "Date");
                 date->setFocus();
+                date->setCursorPosition(0);
                 type(date, "0102");
-                QTest::mouseClick(control<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Save),
-                                  Qt::LeftButton);
+                QVERIFY(date->isModified());
+                // Pressed and let go at once, before the field's report comes.
+                QPushButton *save = control<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Save);
+                QTest::mousePress(save, Qt::LeftButton);
+                QTest::mouseRelease(save, Qt::LeftButton);
                 QTRY_VERIFY(!boxes->texts.isEmpty() && !date->isRejectingInput());
                 QTest::qWait(20);
             },
@@ -638,6 +640,26 @@ private slots:
         QCOMPARE(names(stored()), kept);
         QCOMPARE(listed(), kept);
         QCOMPARE(chosen(), chosenAfter);
+    }
+
+    // A person deleted by another program while being edited here: the
+    // change is refused with a message, and the list is read again.
+    void editedPersonDeletedElsewhere()
+    {
+        seed(neighbours());
+        showWindow();
+        type(searchField(), "ежов");
+        whenDialog([this](QDialog *dialog) {
+            People elsewhere(path());
+            elsewhere.remove(window->model().person(0).id);
+            fillPerson(dialog, "Ежов Иван", "", "");
+        });
+        QTest::keyClick(searchField(), Qt::Key_F2);
+        QCOMPARE(boxes->texts, QStringList {QStringLiteral("В картотеке «%1» этой записи уже нет: её удалили, пока она "
+                                                           "была открыта для изменения.")
+                                                .arg(shownPath(path()))});
+        QCOMPARE(listed(), QStringList());
+        QCOMPARE(stored().size(), neighbours().size() - 1);
     }
 
     // Delete in the search field takes a letter away and asks nothing.
@@ -955,40 +977,42 @@ private slots:
     // succeed and each finds the other's people.
     void twoPrograms()
     {
-        constexpr int Each = 300;
-        seed({});
+        constexpr int Written = 300;
+        People store(path());
         QProcess writer;
-        writer.start(PEOPLE_WRITER, {path(), "Писатель ", QString::number(Each)});
+        // A person at work, not a loop: a moment between one change and the next.
+        writer.start(PEOPLE_WRITER, {path(), "Писатель ", QString::number(Written), "3"});
         QVERIFY(writer.waitForStarted());
         QVERIFY(writer.waitForReadyRead());
 
-        People store(path());
         const auto count = [](const QList<Person> &people, const QString &prefix) {
             return std::count_if(people.begin(), people.end(),
                                  [&](const Person &p) { return p.name.startsWith(prefix); });
         };
-        bool sawTheWriterAtWork = false;
-        for (int i = 1; i <= Each; ++i) {
-            store.add({0, QStringLiteral("Читатель %1").arg(i), "01.01.2001", ""});
+        int added = 0;
+        int addedWhileWriting = 0;
+        while (!writer.waitForFinished(0)) {
+            store.add({0, QStringLiteral("Читатель %1").arg(++added), "01.01.2001", ""});
             const QList<Person> seen = store.all();
-            QCOMPARE(count(seen, "Читатель "), i);
-            const auto written = count(seen, "Писатель ");
-            sawTheWriterAtWork = sawTheWriterAtWork || (written > 0 && written < Each);
+            QCOMPARE(count(seen, "Читатель "), added);
+            addedWhileWriting += count(seen, "Писатель ") < Written ? 1 : 0;
+            QVERIFY2(added < 100000, "the writer does not finish");
         }
-        QVERIFY(writer.waitForFinished(60000));
         QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
         QCOMPARE(writer.exitCode(), 0);
-        QVERIFY2(sawTheWriterAtWork, "the two programs did not overlap");
+        QVERIFY2(addedWhileWriting > 0, "the two programs did not write at the same time");
 
         const QList<Person> all = store.all();
         QSet<QString> found;
         for (const Person &p : all)
             found.insert(p.name);
-        QCOMPARE(all.size(), 2 * Each);
-        for (int i = 1; i <= Each; ++i) {
+        QCOMPARE(all.size(), Written + added);
+        for (int i = 1; i <= Written; ++i)
             QVERIFY(found.contains(QStringLiteral("Писатель %1").arg(i)));
+        for (int i = 1; i <= added; ++i)
             QVERIFY(found.contains(QStringLiteral("Читатель %1").arg(i)));
-        }
+        qInfo("%d people added by the other program; %d by this one, %d of them while it wrote", Written, added,
+              addedWhileWriting);
     }
 };
 
