@@ -7,6 +7,7 @@
 #include "People.h"
 #include "PeopleModel.h"
 #include "Project1.h"
+#include "ReportWindow.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -305,6 +306,17 @@ class TestPeople : public QObject
         date->selectAll();
         type(date, digits);
         QTest::mouseClick(control<QPushButton>(&program->Main, "Make"), Qt::LeftButton);
+    }
+
+    // The name in the report window, opened from the main window's menu.
+    QString reportName()
+    {
+        program->Main.findChild<QAction *>("BtmReport")->trigger();
+        auto *report = program->Main.findChild<TReport *>();
+        if (!report)
+            return "(no report)";
+        report->hide();
+        return control<QLineEdit>(report, "Name")->text();
     }
 
     void pressInMain(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
@@ -845,6 +857,12 @@ private slots:
         QCOMPARE(screen(), typed);
         QVERIFY(boxes->texts.isEmpty());
         QTRY_VERIFY(program->Main.isActiveWindow());
+
+        // The person's name heads the report, until New.
+        QCOMPARE(reportName(), person);
+        QTest::mouseClick(control<QPushButton>(&program->Main, "New"), Qt::LeftButton);
+        makeWith(digits);
+        QCOMPARE(reportName(), "");
     }
 
     // Ctrl+S keeps the date of the grid shown, as it was typed, with the

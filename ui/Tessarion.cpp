@@ -209,6 +209,7 @@ void TMain::MakeClick()
 void TMain::NewClick()
 {
     result_.reset();
+    reportName_.clear();
     showResult();
 }
 
@@ -352,12 +353,14 @@ void TMain::BtmReportClick()
     report_->ShowReport(resultDate_, *result_, reportName_);
 }
 
-void TMain::openDate(const QString &date)
+void TMain::openDate(const QString &date, const QString &name)
 {
     if (result_)
         NewClick();
     ui->Date->setText(date);
     MakeClick();
+    if (result_)
+        setReportName(name);
 }
 
 TCardIndex &TMain::cards()
@@ -366,7 +369,7 @@ TCardIndex &TMain::cards()
         Cards = new TCardIndex(this);
         connect(Cards, &TCardIndex::personOpened, this, [this](const Person &person) {
             activateWindow();
-            ErrorBox::guard([&] { openDate(person.date); });
+            ErrorBox::guard([&] { openDate(person.date, person.name); });
         });
     }
     return *Cards;

@@ -32,14 +32,15 @@ public:
     const std::optional<tess::Result> &result() const { return result_; }
 
     // Shows the grid of `date` as typing it and pressing Make would, after
-    // New when a grid is shown.
-    void openDate(const QString &date);
+    // New when a grid is shown; `name` heads its report.
+    void openDate(const QString &date, const QString &name = {});
 
     // The windows the handlers reach: the reading window and the help window.
     void setNumeral(TNumeral *numeral) { Numeral = numeral; }
     void setFormHelp(TFormHelp *formHelp) { FormHelp = formHelp; }
 
     // The name that heads the report when it is next opened; empty for none.
+    // New forgets it, with the grid it was given for.
     void setReportName(const QString &name) { reportName_ = name; }
 
     // Set once any line has been coloured since the background was last crossed.
