@@ -244,21 +244,23 @@ class TestPeople : public QObject
         });
     }
 
-    // Fills the person dialog: the name and the note, then the date as
-    // digits ("" leaves it as it is; "_" is a digit typed and then deleted),
-    // and presses Enter in the date field, so that its check on leaving does
-    // not come first.
+    // Fills the person dialog, the name and the note, then the date as digits
+    // ("_" is a digit typed and then deleted), and presses Enter in the last
+    // field typed into: Enter in the date field has the field report a blank
+    // itself. With no digits the date is left as it is, unvisited.
     static void fillPerson(QDialog *dialog, const QString &name, const QString &dateDigits, const QString &note)
     {
+        QLineEdit *last = nullptr;
         for (const auto &[field, text] : {std::pair {"Name", name}, std::pair {"Note", note}}) {
-            auto *edit = control<QLineEdit>(dialog, field);
-            edit->setFocus();
-            edit->clear();
-            type(edit, text);
+            last = control<QLineEdit>(dialog, field);
+            last->setFocus();
+            last->clear();
+            type(last, text);
         }
         auto *date = control<DateEdit>(dialog, "Date");
-        date->setFocus();
         if (!dateDigits.isEmpty()) {
+            last = date;
+            date->setFocus();
             date->selectAll();
             type(date, QString(dateDigits).replace('_', '0'));
             for (int i = 0; i < dateDigits.size(); ++i) {
@@ -268,7 +270,8 @@ class TestPeople : public QObject
                 }
             }
         }
-        QTest::keyClick(date, Qt::Key_Return);
+        QTest::keyClick(last, Qt::Key_Return);
+        QTRY_VERIFY(!date->isRejectingInput());
     }
 
     // The main window, its card index in the test's folder (the user's data
