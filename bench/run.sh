@@ -18,6 +18,9 @@ xvfb-run -a "$build/bench/bench_report" 100
 echo "== Report from the command line, without a display, against --version"
 /usr/bin/python3 "$TOP/bench/report_cli.py" "$build/ui/tessarion" 30
 
+echo "== Card index with 100,000 people: opening the window, each keystroke in the search"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_people"
+
 echo "== Calculation and readings"
 "$build/bench/bench_calc"
 
