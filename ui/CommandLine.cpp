@@ -85,9 +85,20 @@ std::optional<int> run(const QStringList &arguments)
         complain(parser.errorText());
         return 2;
     }
-    // The parser's own handling of these shows the help, with or without
-    // Qt's options, or the version, and ends the process.
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")) || parser.isSet(version))
+    // The version and the help are written here and the run ends as any
+    // other, so that the program's objects are taken down in order. The help
+    // with Qt's own options is left to the parser, which ends the process.
+    if (parser.isSet(version)) {
+        const QString line = QCoreApplication::applicationName() + QLatin1Char(' ')
+                             + QCoreApplication::applicationVersion() + QLatin1Char('\n');
+        std::fputs(line.toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("help-all")))
         parser.process(arguments);
 
     if (!parser.positionalArguments().isEmpty()) {
