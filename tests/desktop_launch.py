@@ -14,9 +14,11 @@ import re
 import shlex
 import subprocess
 import sys
-import time
 
 import pyatspi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e"))
+from desktop import application, wait_for, window, xdotool  # noqa: E402
 
 ENTRY, INDEX_PAGE = sys.argv[1:3]
 failures = []
@@ -26,32 +28,6 @@ def check(what, ok, detail=""):
     print(f"{'ok  ' if ok else 'FAIL'} {what}" + (f": {detail}" if detail else ""), flush=True)
     if not ok:
         failures.append(what)
-
-
-def wait_for(what, probe, timeout=60.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise SystemExit(f"FAIL timed out waiting for {what}")
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
-
-
-def window(title):
-    return wait_for(f"the window {title!r}",
-                    lambda: xdotool("search", "--onlyvisible", "--name", f"^{title}$"))[0]
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "tessarion":
-            return app
-    return None
 
 
 def texts(root):
@@ -82,15 +58,15 @@ heading = html.unescape(re.sub(r"<[^>]+>", "", heading)).strip()
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 program = subprocess.Popen(command, cwd=folder, env=env)
 try:
-    start = window("Fbegin")
+    start = window("Fbegin", 60.0)
     xdotool("mousemove", "--window", start, "278", "325", "click", "1")  # Хорошо
-    main = window("Система Тессариона")
+    main = window("Система Тессариона", 60.0)
     # A click on the window's background gives it the keyboard.
     xdotool("mousemove", "--window", main, "300", "60", "click", "1")
     xdotool("key", "--clearmodifiers", "F1")
-    window("Справка")
-    app = wait_for("the program on the accessibility bus", application)
-    shown = wait_for("the help page's text", lambda: [t for t in texts(app) if heading in t or "не найдена" in t])
+    window("Справка", 60.0)
+    app = wait_for("the program on the accessibility bus", application, 60.0)
+    shown = wait_for("the help page's text", lambda: [t for t in texts(app) if heading in t or "не найдена" in t], 60.0)
     check(f"F1 shows the help index, headed {heading!r}", any(heading in t for t in shown),
           shown[0][:80].replace("\n", " "))
 finally:

@@ -19,6 +19,8 @@ import time
 
 import pyatspi
 
+from desktop import application, wait_for, window, xdotool
+
 PROGRAM, PAGES_DIR, SHOTS = sys.argv[1:4]
 failures = []
 
@@ -30,16 +32,6 @@ def check(what, actual, expected):
         failures.append(what)
 
 
-def wait_for(what, probe, timeout=10.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise SystemExit(f"FAIL timed out waiting for {what}")
-
-
 def settle(what, probe, timeout=3.0):
     """The value of `probe` once it has become true, or its last value."""
     end = time.monotonic() + timeout
@@ -48,17 +40,6 @@ def settle(what, probe, timeout=3.0):
         time.sleep(0.05)
         value = probe()
     return value
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
-
-
-def window(title):
-    """The visible X window whose title is exactly `title`."""
-    found = wait_for(f"the window {title!r}",
-                     lambda: xdotool("search", "--onlyvisible", "--name", f"^{title}$"))
-    return found[0]
 
 
 def visible(title):
@@ -105,14 +86,6 @@ def shot(name):
     step += 1
     time.sleep(0.3)
     subprocess.run(["import", "-window", "root", os.path.join(SHOTS, f"{step:02d}-{name}.png")], check=True)
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.name == "tessarion":
-            return app
-    return None
 
 
 def by_description(root, description):
