@@ -25,13 +25,6 @@ QString quoted(const QString &name)
     return QStringLiteral("«%1»").arg(name.size() > Longest ? name.left(Longest) + QChar(0x2026) : name);
 }
 
-// Connects `signal` of `sender` to `handler`, showing in the error box an error it raises.
-template<class Sender, class Signal, class Handler>
-void connectGuarded(Sender *sender, Signal signal, TCardIndex *window, Handler handler)
-{
-    QObject::connect(sender, signal, window, [window, handler] { ErrorBox::guard([&] { (window->*handler)(); }); });
-}
-
 } // namespace
 
 TCardIndex::TCardIndex(QWidget *mainWindow, const QString &path)
@@ -66,19 +59,19 @@ TCardIndex::TCardIndex(QWidget *mainWindow, const QString &path)
     ui->Search->installEventFilter(this);
 
     // Enter anywhere in the window presses the default button, Открыть.
-    connectGuarded(ui->BtmOpen, &QPushButton::clicked, this, &TCardIndex::BtmOpenClick);
-    connectGuarded(ui->List, &QAbstractItemView::doubleClicked, this, &TCardIndex::BtmOpenClick);
-    connectGuarded(ui->BtmAdd, &QPushButton::clicked, this, &TCardIndex::BtmAddClick);
-    connectGuarded(ui->BtmEdit, &QPushButton::clicked, this, &TCardIndex::BtmEditClick);
-    connectGuarded(ui->BtmDelete, &QPushButton::clicked, this, &TCardIndex::BtmDeleteClick);
+    ErrorBox::connectGuarded(ui->BtmOpen, &QPushButton::clicked, this, &TCardIndex::BtmOpenClick);
+    ErrorBox::connectGuarded(ui->List, &QAbstractItemView::doubleClicked, this, &TCardIndex::BtmOpenClick);
+    ErrorBox::connectGuarded(ui->BtmAdd, &QPushButton::clicked, this, &TCardIndex::BtmAddClick);
+    ErrorBox::connectGuarded(ui->BtmEdit, &QPushButton::clicked, this, &TCardIndex::BtmEditClick);
+    ErrorBox::connectGuarded(ui->BtmDelete, &QPushButton::clicked, this, &TCardIndex::BtmDeleteClick);
     connect(ui->BtmClose, &QPushButton::clicked, this, &QDialog::reject);
-    connectGuarded(new QShortcut(QKeySequence(Qt::Key_Insert), this), &QShortcut::activated, this,
-                   &TCardIndex::BtmAddClick);
-    connectGuarded(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this,
-                   &TCardIndex::BtmEditClick);
+    ErrorBox::connectGuarded(new QShortcut(QKeySequence(Qt::Key_Insert), this), &QShortcut::activated, this,
+                             &TCardIndex::BtmAddClick);
+    ErrorBox::connectGuarded(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this,
+                             &TCardIndex::BtmEditClick);
     // Delete in the search field deletes a letter; in the list, the person.
-    connectGuarded(new QShortcut(QKeySequence::Delete, ui->List, nullptr, nullptr, Qt::WidgetShortcut),
-                   &QShortcut::activated, this, &TCardIndex::BtmDeleteClick);
+    ErrorBox::connectGuarded(new QShortcut(QKeySequence::Delete, ui->List, nullptr, nullptr, Qt::WidgetShortcut),
+                             &QShortcut::activated, this, &TCardIndex::BtmDeleteClick);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
         ui->Search->setFocus(Qt::ShortcutFocusReason);
         ui->Search->selectAll();

@@ -1,6 +1,7 @@
 // The application's error box: the one place that shows an error that escaped a handler.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -28,6 +29,14 @@ void guard(Handler &&handler) noexcept
     } catch (...) {
         show(QStringLiteral("Unknown error"));
     }
+}
+
+// Connects `signal` of `sender` to the member `handler` of `receiver`, run
+// through guard(), so that an error the handler raises is shown in the box.
+template<class Sender, class Signal, class Receiver>
+QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Receiver *receiver, void (Receiver::*handler)())
+{
+    return QObject::connect(sender, signal, receiver, [receiver, handler] { guard([&] { (receiver->*handler)(); }); });
 }
 
 } // namespace ErrorBox

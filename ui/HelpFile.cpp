@@ -10,8 +10,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 
 #include <algorithm>
@@ -35,6 +35,8 @@ TFormHelp::TFormHelp(QWidget *parent)
     setPalette(Look::palette());
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Справка"));
+    // Escape closes the window, as its close box does.
+    new QShortcut(QKeySequence::Cancel, this, this, &QWidget::close);
 }
 
 TFormHelp::~TFormHelp() = default;
@@ -161,14 +163,4 @@ bool TFormHelp::event(QEvent *event)
         fitToScreen();
     }
     return handled;
-}
-
-void TFormHelp::keyPressEvent(QKeyEvent *event)
-{
-    // Escape closes the window, as its close box does.
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

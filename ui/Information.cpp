@@ -5,7 +5,7 @@
 #include "Look.h"
 #include "ui_Information.h"
 
-#include <QKeyEvent>
+#include <QShortcut>
 
 TNumeral::TNumeral(QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -15,6 +15,8 @@ TNumeral::TNumeral(QWidget *mainWindow)
     setPalette(Look::palette());
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(321, 144);
+    // Escape closes the window, as its close box does.
+    new QShortcut(QKeySequence::Cancel, this, this, &QWidget::close);
 }
 
 TNumeral::~TNumeral() = default;
@@ -67,14 +69,4 @@ void TNumeral::ShowReading(const QString &title, const QString &text)
 void TNumeral::CloseClick()
 {
     hide();
-}
-
-void TNumeral::keyPressEvent(QKeyEvent *event)
-{
-    // Escape closes the window, as its close box does.
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

@@ -28,9 +28,6 @@ public:
 public slots:
     void CloseClick();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     // The controls are made when the first reading needs them.
     Ui::TNumeral &controls();

@@ -21,13 +21,10 @@ TReport::TReport(QWidget *mainWindow)
     ui->setupUi(this);
     // The report's grid is drawn in the program's navy on its light colours.
     setPalette(Look::palette());
-    const auto guarded = [this](void (TReport::*handler)()) {
-        return [this, handler] { ErrorBox::guard([&] { (this->*handler)(); }); };
-    };
-    connect(ui->BtmPrint, &QPushButton::clicked, this, guarded(&TReport::PrintClick));
-    connect(ui->BtmSavePdf, &QPushButton::clicked, this, guarded(&TReport::SavePdfClick));
-    connect(ui->BtmSaveHtml, &QPushButton::clicked, this, guarded(&TReport::SaveHtmlClick));
-    connect(ui->Name, &QLineEdit::textEdited, this, guarded(&TReport::NameChange));
+    ErrorBox::connectGuarded(ui->BtmPrint, &QPushButton::clicked, this, &TReport::PrintClick);
+    ErrorBox::connectGuarded(ui->BtmSavePdf, &QPushButton::clicked, this, &TReport::SavePdfClick);
+    ErrorBox::connectGuarded(ui->BtmSaveHtml, &QPushButton::clicked, this, &TReport::SaveHtmlClick);
+    ErrorBox::connectGuarded(ui->Name, &QLineEdit::textEdited, this, &TReport::NameChange);
 }
 
 TReport::~TReport() = default;

@@ -34,14 +34,6 @@ QString mailAddress()
     return QStringLiteral(TESSARION_MAIL);
 }
 
-// Connects `signal` of `sender` to `handler` of `window`, so that an error the
-// handler raises is shown in the error box instead of reaching the event loop.
-template<class Sender, class Signal>
-void connectGuarded(Sender *sender, Signal signal, TMain *window, void (TMain::*handler)())
-{
-    QObject::connect(sender, signal, window, [window, handler] { ErrorBox::guard([&] { (window->*handler)(); }); });
-}
-
 } // namespace
 
 TMain::TMain(QWidget *parent)
@@ -108,8 +100,8 @@ void TMain::describeForAssistiveTools()
 
 void TMain::connectHandlers()
 {
-    connectGuarded(ui->Make, &QPushButton::clicked, this, &TMain::MakeClick);
-    connectGuarded(ui->New, &QPushButton::clicked, this, &TMain::NewClick);
+    ErrorBox::connectGuarded(ui->Make, &QPushButton::clicked, this, &TMain::MakeClick);
+    ErrorBox::connectGuarded(ui->New, &QPushButton::clicked, this, &TMain::NewClick);
     // Enter in the date field presses Make while Make can be pressed.
     connect(ui->Date, &QLineEdit::returnPressed, this, [this] {
         if (ui->Make->isEnabled())
@@ -121,22 +113,22 @@ void TMain::connectHandlers()
         &TMain::Number6Click, &TMain::Number7Click, &TMain::Number8Click, &TMain::Number9Click,
     };
     for (int d = 1; d <= 9; ++d)
-        connectGuarded(cell(d), &Panel::clicked, this, cellClicks[d - 1]);
+        ErrorBox::connectGuarded(cell(d), &Panel::clicked, this, cellClicks[d - 1]);
 
     for (const LineControls &l : lines_) {
-        connectGuarded(l.button, &QAbstractButton::clicked, this, l.click);
+        ErrorBox::connectGuarded(l.button, &QAbstractButton::clicked, this, l.click);
         l.button->installEventFilter(this);
     }
     ui->Image1->installEventFilter(this);
 
-    connectGuarded(ui->BtmReport, &QAction::triggered, this, &TMain::BtmReportClick);
-    connectGuarded(ui->BtmSave, &QAction::triggered, this, &TMain::BtmSaveClick);
-    connectGuarded(ui->BtmCards, &QAction::triggered, this, &TMain::BtmCardsClick);
-    connectGuarded(ui->BtmExit, &QAction::triggered, this, &TMain::BtmExitClick);
-    connectGuarded(ui->BtmHelp, &QAction::triggered, this, &TMain::BtmHelpClick);
-    connectGuarded(ui->BtmAbout, &QAction::triggered, this, &TMain::BtmAboutClick);
-    connectGuarded(ui->Label6, &Panel::clicked, this, &TMain::Label6Click);
-    connectGuarded(ui->Label7, &Panel::clicked, this, &TMain::Label7Click);
+    ErrorBox::connectGuarded(ui->BtmReport, &QAction::triggered, this, &TMain::BtmReportClick);
+    ErrorBox::connectGuarded(ui->BtmSave, &QAction::triggered, this, &TMain::BtmSaveClick);
+    ErrorBox::connectGuarded(ui->BtmCards, &QAction::triggered, this, &TMain::BtmCardsClick);
+    ErrorBox::connectGuarded(ui->BtmExit, &QAction::triggered, this, &TMain::BtmExitClick);
+    ErrorBox::connectGuarded(ui->BtmHelp, &QAction::triggered, this, &TMain::BtmHelpClick);
+    ErrorBox::connectGuarded(ui->BtmAbout, &QAction::triggered, this, &TMain::BtmAboutClick);
+    ErrorBox::connectGuarded(ui->Label6, &Panel::clicked, this, &TMain::Label6Click);
+    ErrorBox::connectGuarded(ui->Label7, &Panel::clicked, this, &TMain::Label7Click);
 }
 
 bool TMain::eventFilter(QObject *watched, QEvent *event)
