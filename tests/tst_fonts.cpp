@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -84,6 +85,35 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         for (const QString &name : Families + Packages)
             QVERIFY2(warnings.first().contains(name), qPrintable(name));
+    }
+
+    // Every height the window descriptions give in pixels is the font the
+    // widget draws with, and the family it names is kept; a height set later
+    // from code takes effect as well.
+    void windowsDrawInTheirPixelSizes()
+    {
+        SetUpApplication(*qApp);
+        Windows windows;
+        windows.Numeral.ShowInfo(); // the reading and help windows make their controls when first used
+        windows.FormHelp.WebBrowser();
+        int sized = 0;
+        for (QWidget *window : QList<QWidget *> {&windows.Main, &windows.Fbegin, &windows.Numeral, &windows.FormHelp}) {
+            QList<QWidget *> widgets = window->findChildren<QWidget *>();
+            widgets << window;
+            for (const QWidget *w : std::as_const(widgets)) {
+                const QVariant size = w->property("pixelSize");
+                if (!size.isValid())
+                    continue;
+                ++sized;
+                QVERIFY2(w->font().pixelSize() == size.toInt(), qPrintable(w->objectName()));
+                QVERIFY2(Families.contains(w->font().family()), qPrintable(w->objectName()));
+            }
+        }
+        QVERIFY(sized > 20);
+
+        QLabel label;
+        label.setProperty("pixelSize", 23);
+        QCOMPARE(label.font().pixelSize(), 23);
     }
 };
 

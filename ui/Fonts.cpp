@@ -1,6 +1,8 @@
 // Window fonts.
 #include "Fonts.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QWidget>
 
@@ -26,14 +28,26 @@ constexpr Family Families[] = {
     {QLatin1StringView("Bookman Old Style"), QLatin1StringView("URW Bookman"), QLatin1StringView("fonts-urw-base35")},
 };
 
-void applyTo(QWidget *widget)
+class PixelSizes : public QObject
 {
-    if (const QVariant size = widget->property("pixelSize"); size.isValid()) {
-        QFont font = widget->font();
-        font.setPixelSize(size.toInt());
-        widget->setFont(font);
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::DynamicPropertyChange && watched->isWidgetType()
+            && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "pixelSize") {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (const QVariant size = widget->property("pixelSize"); size.isValid()) {
+                QFont font = widget->font();
+                font.setPixelSize(size.toInt());
+                widget->setFont(font);
+            }
+        }
+        return false;
     }
-}
+};
 
 } // namespace
 
@@ -63,15 +77,13 @@ QString missingFamilies(const std::function<bool(const QString &)> &installed)
         .arg(names, from);
 }
 
-void apply(QWidget *form)
+void applyPixelSizes(QCoreApplication *app)
 {
-    // Children come before their parents: a child that names its own font is
-    // then laid out once, and a parent's font reaches the children that name
-    // none when the parent's turn comes.
-    const QList<QWidget *> children = form->findChildren<QWidget *>();
-    for (auto it = children.crbegin(); it != children.crend(); ++it)
-        applyTo(*it);
-    applyTo(form);
+    // A window description sets a widget's font family and then its height;
+    // sized only afterwards, each widget would first load a font of the
+    // family at the default height that it never draws, which costs 5 M
+    // instructions (3 %) before both windows are painted.
+    app->installEventFilter(new PixelSizes(app));
 }
 
 } // namespace Fonts

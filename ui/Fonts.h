@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class QWidget;
+class QCoreApplication;
 
 namespace Fonts {
 
@@ -20,8 +20,9 @@ void mapFamilies();
 // family is there.
 QString missingFamilies(const std::function<bool(const QString &)> &installed);
 
-// A height given in pixels as the dynamic property "pixelSize" of `form` or
-// of a widget inside it becomes that widget's font's pixel size.
-void apply(QWidget *form);
+// From now on a height given in pixels as a widget's dynamic property
+// "pixelSize" becomes its font's pixel size the moment it is set, before the
+// widget measures any text in the font it had until then.
+void applyPixelSizes(QCoreApplication *app);
 
 } // namespace Fonts

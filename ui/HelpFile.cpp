@@ -2,7 +2,6 @@
 // the window, and web and mail addresses go to the desktop.
 #include "HelpFile.h"
 
-#include "Fonts.h"
 #include "Look.h"
 #include "ui_HelpFile.h"
 
@@ -46,7 +45,6 @@ Ui::TFormHelp &TFormHelp::controls()
     if (!ui) {
         ui = std::make_unique<Ui::TFormHelp>();
         ui->setupUi(this);
-        Fonts::apply(this);
         // Links in the window's own blue: pages that name no colour for them
         // would get the desktop's, which a dark scheme makes light.
         ui->WebBrowser->document()->setDefaultStyleSheet(QStringLiteral("a[href] { color: #0000ff; }"));

@@ -1,7 +1,6 @@
 // The reading window.
 #include "Information.h"
 
-#include "Fonts.h"
 #include "Look.h"
 #include "ui_Information.h"
 
@@ -26,7 +25,6 @@ Ui::TNumeral &TNumeral::controls()
     if (!ui) {
         ui = std::make_unique<Ui::TNumeral>();
         ui->setupUi(this);
-        Fonts::apply(this);
         setFixedSize(size());
         // Only a close box. X11 window managers that give a utility window a
         // minimise button whatever it asks for (and minimise the main window

@@ -48,6 +48,7 @@ void SetUpApplication(QApplication &app)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessarion-48.png")));
     QApplication::setStyle(new ProgramStyle);
     Fonts::mapFamilies();
+    Fonts::applyPixelSizes(&app);
     // Texts in other fonts come out clipped or wider than their places.
     // The list of installed families, unlike hasFamily(), resolves no aliases
     // through fontconfig: 5 M instructions (3 %) less to both windows painted.

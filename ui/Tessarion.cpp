@@ -5,7 +5,6 @@
 #include "CardIndex.h"
 #include "DateEdit.h"
 #include "ErrorBox.h"
-#include "Fonts.h"
 #include "HelpFile.h"
 #include "Information.h"
 #include "Look.h"
@@ -43,7 +42,6 @@ TMain::TMain(QWidget *parent)
 {
     setPalette(Look::palette());
     ui->setupUi(this);
-    Fonts::apply(this);
     lines_ = {
         {LineId::Row1, ui->BtmSt1, &TMain::BtmSt1Click, &TMain::BtmSt1MouseMove},
         {LineId::Row2, ui->BtmSt2, &TMain::BtmSt2Click, &TMain::BtmSt2MouseMove},

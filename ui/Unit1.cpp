@@ -1,7 +1,6 @@
 // The start window. However it is closed, the main window is shown after it.
 #include "Unit1.h"
 
-#include "Fonts.h"
 #include "Look.h"
 #include "ui_Unit1.h"
 
@@ -18,7 +17,6 @@ TFbegin::TFbegin(QWidget *mainWindow)
 {
     setPalette(Look::palette());
     ui->setupUi(this);
-    Fonts::apply(this);
     ui->Label1->setText(ui->Label1->text() + QStringLiteral(" %1 beta").arg(QStringLiteral(TESSARION_VERSION)));
     // Each label is as large as its text.
     for (QLabel *label : ui->PBegin->findChildren<QLabel *>())
