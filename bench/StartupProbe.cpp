@@ -2,7 +2,8 @@
 // application object exists, and prints two moments on the monotonic clock,
 // each after the frame has been handed to the window system:
 //   first <ns>  the first window's first complete frame,
-//   ready <ns>  every visible window painted completely at least once.
+//   ready <ns>  every visible window painted completely at least once, once
+//               TESSARION_PROBE_WINDOWS windows (1 unless set) are visible.
 // After "ready" it ends the process. With TESSARION_PROBE_EXIT=first it ends
 // the process right after "first" (for counting instructions to that moment).
 // Linked into the start-up benchmark's copies of the program and of the bare
@@ -29,8 +30,9 @@ long long nowNs()
 class StartupProbe : public QObject
 {
 public:
-    explicit StartupProbe(bool exitAtFirst)
+    StartupProbe(bool exitAtFirst, int windows)
         : exitAtFirst_(exitAtFirst)
+        , windows_(windows)
     { }
 
 protected:
@@ -64,11 +66,15 @@ private:
     bool allVisibleFlushed() const
     {
         const QWidgetList windows = QApplication::topLevelWidgets();
+        int visible = 0;
         for (const QWidget *w : windows) {
-            if (w->isVisible() && !flushed_.contains(w->windowHandle()))
+            if (!w->isVisible())
+                continue;
+            if (!flushed_.contains(w->windowHandle()))
                 return false;
+            ++visible;
         }
-        return true;
+        return visible >= windows_;
     }
 
     static void report(const char *moment)
@@ -79,6 +85,7 @@ private:
 
     QSet<const QWindow *> flushed_;
     bool exitAtFirst_ = false;
+    int windows_ = 1;
     bool firstSeen_ = false;
     bool delivering_ = false;
 };
@@ -86,7 +93,8 @@ private:
 void installProbe()
 {
     const char *exitAt = std::getenv("TESSARION_PROBE_EXIT");
-    auto *probe = new StartupProbe(exitAt && std::string_view(exitAt) == "first");
+    const int windows = qEnvironmentVariableIntValue("TESSARION_PROBE_WINDOWS");
+    auto *probe = new StartupProbe(exitAt && std::string_view(exitAt) == "first", windows > 0 ? windows : 1);
     probe->setParent(qApp);
     qApp->installEventFilter(probe);
 }

@@ -58,10 +58,11 @@ def instructions(program, env, moment):
 def main():
     build = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    # Each program with the number of windows it shows at start-up.
     programs = {
-        "Tessarion": f"{build}/bench/startup_probe",
-        "bare": f"{build}/bench/startup_baseline",
-        "bare copy": f"{build}/bench/startup_baseline_copy",
+        "Tessarion": (f"{build}/bench/startup_probe", 2),
+        "bare": (f"{build}/bench/startup_baseline", 1),
+        "bare copy": (f"{build}/bench/startup_baseline_copy", 1),
     }
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
@@ -69,14 +70,15 @@ def main():
     results = {name: [] for name in programs}
     counts = {}
     try:
-        for program in programs.values():  # warm-up: caches, fonts
-            run_once(program, env)
+        envs = {name: dict(env, TESSARION_PROBE_WINDOWS=str(windows)) for name, (_, windows) in programs.items()}
+        for name, (program, _) in programs.items():  # warm-up: caches, fonts
+            run_once(program, envs[name])
         for _ in range(runs):
-            for name, program in programs.items():
-                results[name].append(run_once(program, env))
+            for name, (program, _) in programs.items():
+                results[name].append(run_once(program, envs[name]))
         if shutil.which("valgrind"):
             for name in ("Tessarion", "bare"):
-                counts[name] = tuple(instructions(programs[name], env, m) for m in ("first", "ready"))
+                counts[name] = tuple(instructions(programs[name][0], envs[name], m) for m in ("first", "ready"))
     finally:
         xvfb.terminate()
         xvfb.wait()
