@@ -64,4 +64,5 @@ Windows::Windows()
 {
     Main.setNumeral(&Numeral);
     Main.setFormHelp(&FormHelp);
+    Fbegin.cover(&Main);
 }

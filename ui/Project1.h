@@ -14,14 +14,14 @@ class QApplication;
 void SetUpApplication(QApplication &app);
 
 // The program's windows, made in this order and living until it ends. The
-// start window shows itself as it is made and hides the main window; the
-// caller shows the main window as the event loop starts.
+// start window is on screen as soon as it is made, and covers the main
+// window, which the caller shows as the event loop starts.
 struct Windows
 {
     Windows();
 
+    TFbegin Fbegin;
     TMain Main;
     TNumeral Numeral {&Main};
     TFormHelp FormHelp;
-    TFbegin Fbegin {&Main};
 };

@@ -5,15 +5,16 @@
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 
-// A dialog of the main window: window managers keep it above the main window
-// and out of the taskbar, and the main window takes no input while it is up.
-TFbegin::TFbegin(QWidget *mainWindow)
-    : QWidget(mainWindow, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+// A dialog of the program: window managers keep it above the program's other
+// windows and out of the taskbar, and no other window takes input while it is up.
+TFbegin::TFbegin()
+    : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , ui(std::make_unique<Ui::TFbegin>())
-    , mainWindow_(mainWindow)
 {
     setPalette(Look::palette());
     ui->setupUi(this);
@@ -23,8 +24,7 @@ TFbegin::TFbegin(QWidget *mainWindow)
         label->adjustSize();
     setFixedSize(size());
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowModality(Qt::WindowModal);
-    mainWindow_->installEventFilter(this);
+    setWindowModality(Qt::ApplicationModal);
     connect(ui->BtnOK, &QPushButton::clicked, this, &TFbegin::BtnOKClick);
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -35,32 +35,47 @@ TFbegin::~TFbegin() = default;
 
 void TFbegin::FormCreate()
 {
-    mainWindow_->setVisible(false);
-    // The main window's own window is made first, so that the start window
-    // is known to belong to it.
-    mainWindow_->winId();
+    // The greeting is on screen before the main window is made: the user
+    // sees it about 50 ms sooner, as soon as a bare window would be.
     show();
+    QEventLoop waiting;
+    waitingForFrame_ = &waiting;
+    QTimer::singleShot(500, &waiting, &QEventLoop::quit);
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    waitingForFrame_ = nullptr;
+}
+
+void TFbegin::cover(QWidget *mainWindow)
+{
+    mainWindow_ = mainWindow;
+    mainWindow_->installEventFilter(this);
 }
 
 void TFbegin::BtnOKClick()
 {
     close();
-    mainWindow_->setVisible(true);
 }
 
 void TFbegin::FormClose()
 {
+    if (!mainWindow_)
+        return;
     mainWindow_->setVisible(true);
     mainWindow_->activateWindow();
 }
 
-// While the start window is up the keyboard stays with it, also when the
-// main window is shown or activated under it.
+// While the start window is up it stays above the main window, and the
+// keyboard stays with it, also when the main window is shown or activated
+// under it.
 bool TFbegin::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mainWindow_ && event->type() == QEvent::WindowActivate && isVisible()) {
-        raise();
-        activateWindow();
+    if (watched == mainWindow_ && isVisible()) {
+        if (event->type() == QEvent::Show)
+            raise();
+        else if (event->type() == QEvent::WindowActivate) {
+            raise();
+            activateWindow();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -69,6 +84,14 @@ void TFbegin::closeEvent(QCloseEvent *event)
 {
     FormClose();
     QWidget::closeEvent(event);
+}
+
+void TFbegin::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The frame reaches the screen as this paint returns.
+    if (waitingForFrame_)
+        waitingForFrame_->quit();
 }
 
 void TFbegin::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,7 @@
 // The start window: a greeting that covers the main window until "Хорошо".
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -9,14 +10,21 @@ namespace Ui {
 class TFbegin;
 }
 
+class QEventLoop;
+
 class TFbegin : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Hides `mainWindow` and shows the start window in its place.
-    explicit TFbegin(QWidget *mainWindow);
+    // Shows the start window, and returns once its first frame is on screen
+    // (or, on a desktop slow to show it, after half a second).
+    TFbegin();
     ~TFbegin() override;
+
+    // The start window stays above `mainWindow`, and keeps the keyboard,
+    // until it is closed; then the main window is shown and activated.
+    void cover(QWidget *mainWindow);
 
 public slots:
     void BtnOKClick();
@@ -25,11 +33,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void FormCreate();
     void FormClose();
 
     std::unique_ptr<Ui::TFbegin> ui;
-    QWidget *mainWindow_;
+    QPointer<QWidget> mainWindow_;
+    QEventLoop *waitingForFrame_ = nullptr;
 };

@@ -61,7 +61,8 @@ def key(name):
 
 def prop(win, name):
     """An X window property as xprop prints its value: atoms, numbers or window ids."""
-    out = subprocess.run(["xprop", "-id", win, name], capture_output=True, text=True).stdout
+    which = ["-root"] if win == "root" else ["-id", win]
+    out = subprocess.run(["xprop", *which, name], capture_output=True, text=True).stdout
     if "not found" in out:
         return []
     value = out.partition("=")[2] or out.partition(":")[2]
@@ -129,8 +130,15 @@ try:
     start_window = window("Fbegin")
     shot("start-window")
     main = xdotool("search", "--name", "^Система Тессариона$")[0]
-    check("start window belongs to the main window",
-          [int(w, 16) for w in prop(start_window, "WM_TRANSIENT_FOR")], [int(main)])
+    # It is on screen before the main window is made, so it belongs to the
+    # program's group of windows (ICCCM), whose leader the main window names.
+    check("start window belongs to the program's windows",
+          [int(w, 16) for w in prop(start_window, "WM_TRANSIENT_FOR")],
+          [int(w, 16) for w in prop(main, "WM_CLIENT_LEADER")])
+    def start_above_main():
+        stacking = [int(w, 16) for w in prop("root", "_NET_CLIENT_LIST_STACKING")]
+        return int(main) in stacking and stacking.index(int(start_window)) > stacking.index(int(main))
+    check("start window above the main window", settle("stacking", start_above_main), True)
     check("start window has the keyboard", settle("focus", lambda: active() == start_window), True)
     key("Return")
     main = window("Система Тессариона")
