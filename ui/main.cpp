@@ -5,9 +5,12 @@
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -34,7 +37,13 @@ int main(int argc, char *argv[])
     if (!desktop)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // Fontconfig reads its configuration and the font directories' caches
+    // on a second thread while the application connects to the display.
+    // Its initialisation is thread-safe, and Qt, which asks for no font
+    // before the join, then finds the configuration loaded and uses it.
+    std::jthread fontconfig([] { FcInit(); });
     QApplication app(argc, argv);
+    fontconfig.join();
     SetUpApplication(app);
     if (const std::optional<int> status = CommandLine::run(QApplication::arguments()))
         return *status;
