@@ -39,7 +39,7 @@ void translateQt(QApplication &app)
 
 } // namespace
 
-void SetUpApplication(QApplication &app)
+void SetUpApplication(QApplication &app, std::jthread *fontsLoading)
 {
     translateQt(app);
     QApplication::setApplicationName(QStringLiteral("tessarion"));
@@ -47,6 +47,8 @@ void SetUpApplication(QApplication &app)
     QApplication::setDesktopFileName(QStringLiteral("org.example.tessarion"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessarion-48.png")));
     QApplication::setStyle(new ProgramStyle);
+    if (fontsLoading)
+        fontsLoading->join();
     Fonts::mapFamilies();
     Fonts::applyPixelSizes(&app);
     // Texts in other fonts come out clipped or wider than their places.

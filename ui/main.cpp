@@ -38,13 +38,13 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     // Fontconfig reads its configuration and the font directories' caches
-    // on a second thread while the application connects to the display.
-    // Its initialisation is thread-safe, and Qt, which asks for no font
-    // before the join, then finds the configuration loaded and uses it.
-    std::jthread fontconfig([] { FcInit(); });
+    // on a second thread while the application connects to the display and
+    // reads its translations and icon. Its initialisation is thread-safe,
+    // and Qt, which asks for no font before the join, then finds the
+    // configuration loaded and uses it.
+    std::jthread fontsLoading([] { FcInit(); });
     QApplication app(argc, argv);
-    fontconfig.join();
-    SetUpApplication(app);
+    SetUpApplication(app, &fontsLoading);
     if (const std::optional<int> status = CommandLine::run(QApplication::arguments()))
         return *status;
 
