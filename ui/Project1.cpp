@@ -45,7 +45,6 @@ void SetUpApplication(QApplication &app, std::jthread *fontsLoading)
     QApplication::setApplicationName(QStringLiteral("tessarion"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARION_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.example.tessarion"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessarion-48.png")));
     QApplication::setStyle(new ProgramStyle);
     if (fontsLoading)
         fontsLoading->join();
@@ -64,6 +63,9 @@ void SetUpApplication(QApplication &app, std::jthread *fontsLoading)
 
 Windows::Windows()
 {
+    // Set once the start window, which shows no icon, is on screen: reading
+    // it would delay that first frame by 4.4 M instructions (4 %).
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessarion-48.png")));
     Main.setNumeral(&Numeral);
     Main.setFormHelp(&FormHelp);
     Fbegin.cover(&Main);

@@ -16,9 +16,9 @@ class QApplication;
 // configuration, is joined before the first font is asked for.
 void SetUpApplication(QApplication &app, std::jthread *fontsLoading = nullptr);
 
-// The program's windows, made in this order and living until it ends. The
-// start window is on screen as soon as it is made, and covers the main
-// window, which the caller shows as the event loop starts.
+// The program's windows, made in this order and living until it ends, and
+// their icon. The start window is on screen as soon as it is made, and
+// covers the main window, which the caller shows as the event loop starts.
 struct Windows
 {
     Windows();
