@@ -77,6 +77,36 @@ private slots:
         QVERIFY(!style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16, 16).isNull());
     }
 
+    // The start window's first frame is painted before the main window is
+    // made: the greeting is what the user sees first, and soon.
+    void startWindowPaintedBeforeTheMainWindowIsMade()
+    {
+        w.reset();
+        struct PaintWatch : QObject
+        {
+            bool startPainted = false;
+            bool mainExistedThen = false;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && !startPainted && qobject_cast<TFbegin *>(watched)) {
+                    startPainted = true;
+                    const QWidgetList windows = QApplication::topLevelWidgets();
+                    mainExistedThen = std::any_of(windows.cbegin(), windows.cend(),
+                                                  [](QWidget *window) { return qobject_cast<TMain *>(window); });
+                }
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        w = std::make_unique<Windows>();
+        qApp->removeEventFilter(&watch);
+        QVERIFY(watch.startPainted);
+        QVERIFY(!watch.mainExistedThen);
+        w->Main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w->Main));
+        QVERIFY(w->Fbegin.isVisible());
+    }
+
     void startWindowCoversTheMainWindow()
     {
         QVERIFY(w->Fbegin.isVisible());
