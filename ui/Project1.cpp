@@ -39,15 +39,13 @@ void translateQt(QApplication &app)
 
 } // namespace
 
-void SetUpApplication(QApplication &app, std::jthread *fontsLoading)
+void SetUpApplication(QApplication &app)
 {
     translateQt(app);
     QApplication::setApplicationName(QStringLiteral("tessarion"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARION_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.example.tessarion"));
     QApplication::setStyle(new ProgramStyle);
-    if (fontsLoading)
-        fontsLoading->join();
     Fonts::mapFamilies();
     Fonts::applyPixelSizes(&app);
     // Texts in other fonts come out clipped or wider than their places.

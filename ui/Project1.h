@@ -6,15 +6,12 @@
 #include "Tessarion.h"
 #include "Unit1.h"
 
-#include <thread>
-
 class QApplication;
 
 // Names, style, fonts and Qt's Russian texts of the application; warns on
 // standard error when fonts the windows ask for are missing. Call before
-// making windows. `fontsLoading`, a thread that loads the desktop's font
-// configuration, is joined before the first font is asked for.
-void SetUpApplication(QApplication &app, std::jthread *fontsLoading = nullptr);
+// making windows.
+void SetUpApplication(QApplication &app);
 
 // The program's windows, made in this order and living until it ends, and
 // their icon. The start window is on screen as soon as it is made, and

@@ -38,14 +38,14 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     // Fontconfig reads its configuration and the font directories' caches
-    // on a second thread while the application connects to the display and
-    // reads its translations and icon: both windows are on screen about
-    // 6 ms (3.5 %) sooner. Its initialisation is thread-safe, and Qt, which
-    // asks for no font before the join, then finds the configuration loaded
-    // and uses it.
+    // on a second thread while the application connects to the display:
+    // both windows are on screen about 6 ms (3.5 %) sooner. Its
+    // initialisation is thread-safe, and Qt, which asks for no font before
+    // the join, then finds the configuration loaded and uses it.
     std::jthread fontsLoading([] { FcInit(); });
     QApplication app(argc, argv);
-    SetUpApplication(app, &fontsLoading);
+    fontsLoading.join();
+    SetUpApplication(app);
     if (const std::optional<int> status = CommandLine::run(QApplication::arguments()))
         return *status;
 
