@@ -9,12 +9,8 @@ rm -rf "$stage"
 cmake --install "$build" --prefix "$stage" >/dev/null
 
 entry="$stage/share/applications/org.example.tessarion.desktop"
-failures=0
-expect() { # what, condition...
-    local what=$1
-    shift
-    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=tests/checks.sh
+. "$(dirname "$0")/checks.sh"
 value() { sed -n "s/^$1=//p" "$entry"; }
 
 expect "desktop entry installed" test -f "$entry"
@@ -25,5 +21,4 @@ expect "Path holds the about page" test -f "$(value Path)/Help/About.Html"
 expect "icon $(value Icon) installed" test -f "$stage/share/icons/hicolor/scalable/apps/$(value Icon).svg"
 expect "entry is an application" test "$(value Type)" = Application
 
-echo "$((7 - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

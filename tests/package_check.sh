@@ -8,6 +8,8 @@
 # Exits with 77 (skipped) when a checker is not installed.
 set -euo pipefail
 dir=$1
+# shellcheck source=tests/checks.sh
+. "$(dirname "$0")/checks.sh"
 
 for tool in lintian:lintian appstreamcli:appstream desktop-file-validate:desktop-file-utils \
     dpkg-deb:dpkg strings:binutils; do
@@ -29,14 +31,7 @@ rm -rf "$root"
 dpkg-deb -x "$deb" "$root"
 share="$root/usr/share"
 
-failures=0 checks=0
 indent() { sed 's/^/     /'; }
-expect() { # what, condition...
-    local what=$1
-    shift
-    checks=$((checks + 1))
-    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
 # quiet COMMAND...: the command succeeds and prints nothing.
 quiet() {
     local out
@@ -90,5 +85,4 @@ for page in "$share"/man/man1/tessarion.1.gz "$share"/man/ru/man1/tessarion.1.gz
 done
 expect "copyright file" test -s "$share/doc/tessarion/copyright"
 
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

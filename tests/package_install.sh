@@ -9,6 +9,10 @@
 # machine is left as it was found.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/checks.sh
+. "$here/checks.sh"
+# shellcheck source=tools/xserver.sh
+. "$here/../tools/xserver.sh"
 dir=$1
 skip() {
     echo "SKIP: $*"
@@ -86,12 +90,11 @@ dpkg_when_free() {
     return 1
 }
 
-xvfb=""
-displayfile=$(mktemp)
+XVFB_PID=""
 runtime=$(mktemp -d)
 cleanup() {
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-    rm -rf "$displayfile" "$runtime"
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    rm -rf "$runtime"
     if [ "$(status "$name")" != not-installed ]; then
         echo "removing $name"
         dpkg_when_free --purge "$name" || true
@@ -99,13 +102,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0 checks=0
-expect() { # what, condition...
-    local what=$1
-    shift
-    checks=$((checks + 1))
-    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
 all_there() {
     local path
     for path in "$@"; do [ -e "$path" ] || { echo "     missing $path"; return 1; }; done
@@ -135,11 +131,7 @@ expect "a desktop entry is installed: $entry" test -f "$entry"
 expect "the help index is installed: $index" test -f "$index"
 
 if [ -f "$entry" ] && [ -f "$index" ]; then
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
-    DISPLAY=":$(cat "$displayfile")"
-    export DISPLAY
+    start_xserver 1280x1024
     export XDG_RUNTIME_DIR=$runtime
     # The program talks to this X server, whatever platform the caller chose.
     export QT_QPA_PLATFORM=xcb
@@ -164,5 +156,4 @@ expect "$name is not installed" test "$(status "$name")" = not-installed
 expect "nothing of the package is left" all_gone "${listed[@]}"
 expect "dpkg keeps no record of it" test -z "$(find /var/lib/dpkg/info -name "$name.*" -o -name "$name:*")"
 
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

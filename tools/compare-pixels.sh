@@ -13,32 +13,32 @@ new=${2:?usage: $0 OLD_PROGRAM NEW_PROGRAM}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# shellcheck source=tools/xserver.sh
+. "$(dirname "$0")/xserver.sh"
+
 # Takes every state of `program` into directory `dir`, as STATE-1.png and STATE-2.png.
 grab() {
-    local program=$1 dir=$2 display xvfb app
+    local program=$1 dir=$2 app
     mkdir -p "$dir"
-    display=:$((300 + RANDOM % 200))
-    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    DISPLAY=$display QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+    start_xserver 1280x1024
+    QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
     app=$!
     sleep 2.5
     shot() {
-        DISPLAY=$display import -window root "$dir/$1-1.png"
+        import -window root "$dir/$1-1.png"
         sleep 0.55
-        DISPLAY=$display import -window root "$dir/$1-2.png"
+        import -window root "$dir/$1-2.png"
     }
     shot start
-    DISPLAY=$display xdotool key Escape
+    xdotool key Escape
     sleep 1
     shot main
-    DISPLAY=$display xdotool type --delay 30 25.05.1983
-    DISPLAY=$display xdotool key Return
+    xdotool type --delay 30 25.05.1983
+    xdotool key Return
     sleep 1
     shot computed
-    kill "$app" "$xvfb" 2>/dev/null || true
-    wait "$app" "$xvfb" 2>/dev/null || true
+    kill "$app" "$XVFB_PID" 2>/dev/null || true
+    wait "$app" "$XVFB_PID" 2>/dev/null || true
 }
 
 grab "$old" "$work/old"

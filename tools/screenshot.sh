@@ -10,17 +10,13 @@ out=$(mkdir -p "${1:?usage: $0 DIR [PROGRAM]}" && cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/.." && pwd)
 program=${2:-"$top/build/ui/tessarion"}
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-app="" wm="" config=""
-trap 'kill $app $wm $xvfb 2>/dev/null || true; [ -z "$config" ] || rm -rf "$config"' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# shellcheck source=tools/xserver.sh
+. "$top/tools/xserver.sh"
+app="" XVFB_PID="" WM_PID="" config=""
+trap 'kill $app $WM_PID $XVFB_PID 2>/dev/null || true; [ -z "$config" ] || rm -rf "$config"' EXIT
+start_xserver 1920x1080
 if command -v openbox >/dev/null; then
-    openbox --sm-disable >/dev/null 2>&1 &
-    wm=$!
-    sleep 0.5
+    start_openbox
 fi
 
 if [ -n "${SCHEME:-}" ]; then

@@ -20,20 +20,12 @@ if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
 fi
 mkdir -p "$shots"
 
-displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
-xvfb=$!
-wm=""
-trap 'kill $wm $xvfb 2>/dev/null; rm -f "$displayfile"' EXIT
-for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
-DISPLAY=":$(cat "$displayfile")"
-export DISPLAY
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
+# shellcheck source=tools/xserver.sh
+. "$here/../../tools/xserver.sh"
+XVFB_PID="" WM_PID=""
+trap 'kill $WM_PID $XVFB_PID 2>/dev/null' EXIT
+start_xserver 1920x1080
+start_openbox
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 # The program talks to this X server, whatever platform the caller chose.
 export QT_QPA_PLATFORM=xcb
