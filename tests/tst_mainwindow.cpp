@@ -92,6 +92,29 @@ class TestMainWindow : public QObject
         QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
     }
 
+    // A half-filled year: the last digit rubbed out.
+    void halfFillYear()
+    {
+        date()->setFocus();
+        QTest::keyClick(date(), Qt::Key_End);
+        QTest::keyClick(date(), Qt::Key_Backspace);
+        QCOMPARE(date()->dateText(), "25.05.198 ");
+    }
+
+    // Nothing was said about the date field: no rejection, no message box.
+    void verifyNothingReported(QSignalSpy &rejected)
+    {
+        QVERIFY(!rejected.wait(50));
+        QVERIFY(boxes->texts.isEmpty());
+    }
+
+    // Escape abandons the edit: the field holds the date it had before.
+    void abandonEdit()
+    {
+        QTest::keyClick(date(), Qt::Key_Escape);
+        QCOMPARE(date()->dateText(), "25.05.1983");
+    }
+
     QColor colorOf(int d) { return cell(d)->color(); }
 
     // Moves the mouse onto `widget`; two moves, since a move to where the
@@ -214,10 +237,7 @@ private slots:
 
     void dateFieldChecksItselfOnLeaving()
     {
-        date()->setFocus();
-        QTest::keyClick(date(), Qt::Key_End);
-        QTest::keyClick(date(), Qt::Key_Backspace);
-        QCOMPARE(date()->dateText(), "25.05.198 ");
+        halfFillYear();
 
         QSignalSpy rejected(date(), &DateEdit::invalidInputRejected);
         find<QPushButton>("Make")->setFocus(Qt::TabFocusReason);
@@ -225,8 +245,7 @@ private slots:
         QCOMPARE(boxes->texts, QStringList {"Invalid input value.  Use escape key to abandon changes."});
         QTRY_COMPARE(QApplication::focusWidget(), date());
 
-        QTest::keyClick(date(), Qt::Key_Escape);
-        QCOMPARE(date()->dateText(), "25.05.1983");
+        abandonEdit();
         find<QPushButton>("Make")->setFocus(Qt::TabFocusReason);
         QVERIFY(!rejected.wait(100));
         QCOMPARE(boxes->texts.size(), 1);
@@ -236,9 +255,7 @@ private slots:
     // and calculates nothing.
     void makeClickedFromAHalfFilledField()
     {
-        date()->setFocus();
-        QTest::keyClick(date(), Qt::Key_End);
-        QTest::keyClick(date(), Qt::Key_Backspace);
+        halfFillYear();
         QSignalSpy rejected(date(), &DateEdit::invalidInputRejected);
         const Screen before = screen();
         QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
@@ -246,15 +263,6 @@ private slots:
         QCOMPARE(boxes->texts, QStringList {"Invalid input value.  Use escape key to abandon changes."});
         QCOMPARE(screen(), before);
         QTRY_COMPARE(QApplication::focusWidget(), date());
-    }
-
-    // A half-filled year: the last digit rubbed out.
-    void halfFillYear()
-    {
-        date()->setFocus();
-        QTest::keyClick(date(), Qt::Key_End);
-        QTest::keyClick(date(), Qt::Key_Backspace);
-        QCOMPARE(date()->dateText(), "25.05.198 ");
     }
 
     void enterWithAHalfFilledYear()
@@ -268,8 +276,7 @@ private slots:
         QCOMPARE(screen(), before);
         QTRY_COMPARE(QApplication::focusWidget(), date());
         // The edit is still the one Escape abandons.
-        QTest::keyClick(date(), Qt::Key_Escape);
-        QCOMPARE(date()->dateText(), "25.05.1983");
+        abandonEdit();
     }
 
     // Going to a menu or another window and coming back is not leaving the
@@ -310,15 +317,13 @@ private slots:
             QTRY_COMPARE(QApplication::activeWindow(), &w->Main);
         }
         QTRY_COMPARE(QApplication::focusWidget(), date());
-        QVERIFY(!rejected.wait(50));
-        QVERIFY(boxes->texts.isEmpty());
+        verifyNothingReported(rejected);
 
         find<QPushButton>("Make")->setFocus(Qt::TabFocusReason);
         QVERIFY(rejected.wait(1000));
         QCOMPARE(boxes->texts, QStringList {"Invalid input value.  Use escape key to abandon changes."});
         QTRY_COMPARE(QApplication::focusWidget(), date());
-        QTest::keyClick(date(), Qt::Key_Escape);
-        QCOMPARE(date()->dateText(), "25.05.1983");
+        abandonEdit();
     }
 
     // A click on a cell, a number panel or a link leaves the keyboard in the
@@ -341,8 +346,7 @@ private slots:
         QSignalSpy rejected(date(), &DateEdit::invalidInputRejected);
         QTest::mouseClick(find(qPrintable(control)), Qt::LeftButton, {}, QPoint(5, 5));
         QDesktopServices::unsetUrlHandler("https");
-        QVERIFY(!rejected.wait(50));
-        QVERIFY(boxes->texts.isEmpty());
+        verifyNothingReported(rejected);
         QCOMPARE(w->Main.focusWidget(), date());
         if (control == "Number1") {
             QCOMPARE(w->Numeral.windowTitle(), "Цифра 1 - Лидерские качества");
@@ -352,8 +356,7 @@ private slots:
             w->Main.activateWindow();
             QTRY_COMPARE(QApplication::activeWindow(), &w->Main);
         }
-        QTest::keyClick(date(), Qt::Key_Escape);
-        QCOMPARE(date()->dateText(), "25.05.1983");
+        abandonEdit();
     }
 
     // Enter presses the push button or line button the keyboard is on, as
