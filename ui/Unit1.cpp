@@ -48,6 +48,9 @@ void TFbegin::FormCreate()
 void TFbegin::cover(QWidget *mainWindow)
 {
     mainWindow_ = mainWindow;
+    // Shown under the start window, the main window does not ask the window
+    // manager for the keyboard: a key pressed meanwhile is the start window's.
+    mainWindow_->setAttribute(Qt::WA_ShowWithoutActivating);
     mainWindow_->installEventFilter(this);
 }
 
@@ -60,6 +63,7 @@ void TFbegin::FormClose()
 {
     if (!mainWindow_)
         return;
+    mainWindow_->setAttribute(Qt::WA_ShowWithoutActivating, false);
     mainWindow_->setVisible(true);
     mainWindow_->activateWindow();
 }

@@ -124,7 +124,20 @@ def stop(process):
         process.wait(timeout=10)
 
 
+def activations(spy):
+    """The windows the window manager made active, in turn, as `spy` recorded them."""
+    spy.terminate()
+    seen = []
+    for win in re.findall(r"window id # (0x[0-9a-f]+)", spy.communicate()[0]):
+        if int(win, 16) and (not seen or seen[-1] != int(win, 16)):
+            seen.append(int(win, 16))
+    return seen
+
+
 elsewhere = tempfile.mkdtemp(prefix="tessarion-e2e-")
+# Every window made active from the program's start on.
+spy = subprocess.Popen(["xprop", "-root", "-spy", "_NET_ACTIVE_WINDOW"], stdout=subprocess.PIPE, text=True)
+spy.stdout.readline()  # the window active before the start, once the spy is listening
 app_process = start()
 try:
     start_window = window("Fbegin")
@@ -144,6 +157,10 @@ try:
     main = window("Система Тессариона")
     check("Enter put the start window away", settle("gone", lambda: not visible("Fbegin")), True)
     check("main window has the keyboard", settle("focus", lambda: active() == main), True)
+    # Shown under the start window, the main window never took the keyboard
+    # from it: a key pressed then would have been lost.
+    check("the keyboard went from the start window to the main window once", activations(spy),
+          [int(start_window), int(main)])
     shot("main-window")
 
     app = wait_for("the program on the accessibility bus", application)
@@ -218,10 +235,11 @@ try:
     # (give or take a pixel of the screen's, half one of the window's).
     app_process = start(QT_SCALE_FACTOR="2")
     start_window = window("Fbegin")
-    settle("focus", lambda: active() == start_window)
+    wait_for("the start window to have the keyboard", lambda: active() == start_window)
     key("Return")
+    wait_for("the start window to go", lambda: not visible("Fbegin"))
     main = window("Система Тессариона")
-    settle("focus", lambda: active() == main)
+    wait_for("the main window to have the keyboard", lambda: active() == main)
     key("F1")
     help_window = window("Справка")
     expected = ((1920 - 2 * 788) // 2, 0, 2 * 788, 1080)
@@ -236,6 +254,7 @@ try:
     shot("help-200-percent")
 finally:
     stop(app_process)
+    spy.kill()
 
 if failures:
     print(f"0 passed, {len(failures)} failed")
