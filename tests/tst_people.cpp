@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -814,6 +815,21 @@ private slots:
 
         QTest::keyClick(searchField(), Qt::Key_Escape);
         QVERIFY(!window->isVisible());
+    }
+
+    // The person dialog is as high as its fields and buttons, with no empty
+    // band under the buttons.
+    void personDialogFitsItsFields()
+    {
+        showWindow();
+        int spare = -1;
+        whenDialog([&](QDialog *dialog) {
+            int bottomMargin = 0;
+            dialog->layout()->getContentsMargins(nullptr, nullptr, nullptr, &bottomMargin);
+            spare = dialog->height() - control(dialog, "Buttons")->geometry().bottom() - 1 - bottomMargin;
+        });
+        QTest::keyClick(searchField(), Qt::Key_Insert);
+        QCOMPARE(spare, 0);
     }
 
     void openInTheMainWindow_data()

@@ -13,6 +13,8 @@ TPersonDialog::TPersonDialog(const QString &title, const Person &person, DateFie
     , id_(person.id)
 {
     ui->setupUi(this);
+    // As wide as drawn, as high as its fields: no empty band under the buttons.
+    resize(width(), sizeHint().height());
     setWindowTitle(title);
     ui->Buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("Сохранить"));
     QPushButton *cancel = ui->Buttons->button(QDialogButtonBox::Cancel);
