@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -815,6 +816,20 @@ private slots:
 
         QTest::keyClick(searchField(), Qt::Key_Escape);
         QVERIFY(!window->isVisible());
+    }
+
+    // The date column's heading is not cut in a large desktop font.
+    void dateHeadingWholeInLargeFonts()
+    {
+        const QFont before = QApplication::font();
+        QFont large = before;
+        large.setPixelSize(24);
+        QApplication::setFont(large);
+        showWindow();
+        QApplication::setFont(before);
+        QHeaderView *header = list()->horizontalHeader();
+        const QString heading = window->model().headerData(PeopleModel::DateColumn, Qt::Horizontal).toString();
+        QVERIFY(QFontMetrics(large).horizontalAdvance(heading) < header->sectionSize(PeopleModel::DateColumn));
     }
 
     // The person dialog is as high as its fields and buttons, with no empty

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace {
 
 // People read at a time: the first page fills the window at once, the rest
@@ -39,7 +41,8 @@ TCardIndex::TCardIndex(QWidget *mainWindow, const QString &path)
     ui->List->setModel(model_);
     QHeaderView *header = ui->List->horizontalHeader();
     header->resizeSection(PeopleModel::NameColumn, 240);
-    header->resizeSection(PeopleModel::DateColumn, 110);
+    // The date column's heading is whole in larger desktop fonts too.
+    header->resizeSection(PeopleModel::DateColumn, std::max(110, header->sectionSizeHint(PeopleModel::DateColumn)));
     // Rows of one height let the list lay out any number of people at once.
     ui->List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ui->List->verticalHeader()->setDefaultSectionSize(ui->List->fontMetrics().height() + 6);
