@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -485,6 +486,25 @@ private slots:
         reportItem()->trigger();
         QCOMPARE(w->Main.findChildren<TReport *>().size(), 1);
         checkTextReport(Report::toText(report->document()), "01.01.2000");
+    }
+
+    // The window opens centred over the main window, whole on the screen's
+    // free area, frame included, and no larger than that area: the test
+    // screen is 800 x 800, and 400 x 400 at 200 % (tst_report_scaled).
+    void windowOnTheScreen()
+    {
+        openWindows();
+        make("25051983");
+        reportItem()->trigger();
+        TReport *report = reportWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(report));
+        const QRect available = report->screen()->availableGeometry(), outer = report->frameGeometry();
+        // Never narrower than its buttons need, which the 400-wide screen is.
+        const QRect allowed = available.adjusted(0, 0, std::max(0, outer.width() - available.width()), 0);
+        QVERIFY2(allowed.contains(outer), qPrintable(QDebug::toString(outer)));
+        QCOMPARE(outer.height(), std::min(available.height(), 700 + outer.height() - report->height()));
+        if (outer.width() < available.width())
+            QCOMPARE(outer.center().x(), w->Main.frameGeometry().center().x());
     }
 
     // The name set for the report heads it; the field changes it as it is typed.

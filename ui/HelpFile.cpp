@@ -3,6 +3,7 @@
 #include "HelpFile.h"
 
 #include "Look.h"
+#include "Placement.h"
 #include "ui_HelpFile.h"
 
 #include <QApplication>
@@ -18,14 +19,6 @@
 namespace {
 // The outer size of the window when it is first shown, frame included.
 constexpr QSize FirstSize(788, 594);
-
-// The frame a window manager put around `window`; none before it is framed.
-QMargins frameOf(const QWidget *window)
-{
-    const QRect outer = window->frameGeometry(), inner = window->geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
 } // namespace
 
 TFormHelp::TFormHelp(QWidget *parent)
@@ -141,11 +134,10 @@ void TFormHelp::fitToScreen()
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    QMargins frame = frameOf(this);
+    QMargins frame = Placement::frameOf(this);
     if (const QWidget *active = QApplication::activeWindow(); !framed_ && active && active != this)
-        frame = frameOf(active);
-    QRect fitted(QPoint(), FirstSize.boundedTo(available.size()));
-    fitted.moveCenter(available.center());
+        frame = Placement::frameOf(active);
+    const QRect fitted = Placement::fitted(FirstSize, available.center(), available);
     resize(fitted.size().shrunkBy(frame));
     // A window's place is that of its frame.
     if (!framed_)

@@ -3,12 +3,14 @@
 
 #include "ErrorBox.h"
 #include "Look.h"
+#include "Placement.h"
 #include "ui_ReportWindow.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextDocument>
 
@@ -37,18 +39,29 @@ void TReport::ShowReport(const QString &date, const tess::Result &grid, const QS
     NameChange();
     setWindowTitle(QStringLiteral("Отчёт: ") + date);
     if (!isVisible()) {
-        if (!placed_ && mainWindow_) {
-            // Centred over the main window the first time; after that the
-            // window stays where it was put.
-            QRect place = frameGeometry();
-            place.moveCenter(mainWindow_->frameGeometry().center());
-            move(std::max(0, place.left()), std::max(0, place.top()));
-        }
+        if (!placed_ && mainWindow_)
+            placeOverMainWindow();
         placed_ = true;
         show();
     }
     raise();
     activateWindow();
+}
+
+// Centred over the main window the first time, and on its screen's free
+// area whole, frame included; after that the window stays where it was put.
+// Not yet framed, the window is taken to get the main window's frame.
+void TReport::placeOverMainWindow()
+{
+    const QScreen *screen = mainWindow_->screen();
+    if (!screen)
+        return;
+    const QMargins frame = Placement::frameOf(mainWindow_);
+    const QRect outer =
+        Placement::fitted(size().grownBy(frame), mainWindow_->frameGeometry().center(), screen->availableGeometry());
+    resize(outer.size().shrunkBy(frame));
+    // A window's place is that of its frame.
+    move(outer.topLeft());
 }
 
 // Makes the report again, headed by the name as it now reads.

@@ -44,6 +44,7 @@ public slots:
     void NameChange();
 
 private:
+    void placeOverMainWindow();
     void saveAs(Report::Format format);
 
     std::unique_ptr<Ui::TReport> ui;
