@@ -89,13 +89,12 @@ std::optional<int> run(const QStringList &arguments)
     // other, so that the program's objects are taken down in order. The help
     // with Qt's own options is left to the parser, which ends the process.
     if (parser.isSet(version)) {
-        const QString line = QCoreApplication::applicationName() + QLatin1Char(' ')
-                             + QCoreApplication::applicationVersion() + QLatin1Char('\n');
-        std::fputs(line.toUtf8().constData(), stdout);
+        write(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+                          + QLatin1Char('\n'));
         return 0;
     }
     if (parser.isSet(help)) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        write(stdout, parser.helpText());
         return 0;
     }
     if (parser.isSet(QStringLiteral("help-all")))

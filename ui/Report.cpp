@@ -264,15 +264,26 @@ void print(const QTextDocument &report, QPagedPaintDevice *device)
     report.print(device);
 }
 
+QString extensionOf(Format format)
+{
+    switch (format) {
+    case Format::Text:
+        return QStringLiteral("txt");
+    case Format::Html:
+        return QStringLiteral("html");
+    case Format::Pdf:
+        return QStringLiteral("pdf");
+    }
+    return {};
+}
+
 std::optional<Format> formatOf(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("txt"))
-        return Format::Text;
-    if (suffix == QLatin1String("html"))
-        return Format::Html;
-    if (suffix == QLatin1String("pdf"))
-        return Format::Pdf;
+    for (const Format format : {Format::Text, Format::Html, Format::Pdf}) {
+        if (suffix == extensionOf(format))
+            return format;
+    }
     return std::nullopt;
 }
 

@@ -32,6 +32,9 @@ void print(const QTextDocument &report, QPagedPaintDevice *device);
 
 enum class Format { Text, Html, Pdf };
 
+// The extension of a file in `format`, without the dot: "txt", "html" or "pdf".
+QString extensionOf(Format format);
+
 // The format a file name asks for by its extension, ".txt", ".html" or ".pdf"
 // in any case; none for any other name.
 std::optional<Format> formatOf(const QString &fileName);

@@ -83,19 +83,17 @@ bool TReport::saveTo(const QString &path, Report::Format format)
 
 QString TReport::suggestedPath(Report::Format format) const
 {
-    const QString extension = format == Report::Format::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".html");
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(QStringLiteral("tessarion-") + date_ + extension);
+        .filePath(QStringLiteral("tessarion-%1.%2").arg(date_, Report::extensionOf(format)));
 }
 
 void TReport::saveAs(Report::Format format)
 {
-    const bool pdf = format == Report::Format::Pdf;
-    QFileDialog dialog(this,
-                       pdf ? QStringLiteral("Сохранить отчёт как PDF") : QStringLiteral("Сохранить отчёт как HTML"),
-                       QString(), pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("HTML (*.html)"));
+    const QString extension = Report::extensionOf(format), kind = extension.toUpper();
+    QFileDialog dialog(this, QStringLiteral("Сохранить отчёт как ") + kind, QString(),
+                       QStringLiteral("%1 (*.%2)").arg(kind, extension));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(pdf ? QStringLiteral("pdf") : QStringLiteral("html"));
+    dialog.setDefaultSuffix(extension);
     dialog.selectFile(suggestedPath(format));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         saveTo(dialog.selectedFiles().constFirst(), format);
