@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -527,19 +528,49 @@ private slots:
         QVERIFY(!Report::toText(report->document()).contains("Имя:"));
     }
 
-    // Saving: PDF and HTML where the dialog suggests, and a place that cannot
-    // be written named in the error box, leaving no file.
+    // The save dialog suggests the user's documents folder, or the home
+    // folder in a home that has none.
+    void suggestedPath_data()
+    {
+        QTest::addColumn<bool>("documentsFolder");
+        QTest::newRow("documents folder") << true;
+        QTest::newRow("no documents folder") << false;
+    }
+    void suggestedPath()
+    {
+        QFETCH(bool, documentsFolder);
+        const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+        const bool configSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", home);
+            configSet ? void(qputenv("XDG_CONFIG_HOME", config)) : void(qunsetenv("XDG_CONFIG_HOME"));
+        });
+        const QString newHome = dir.filePath("home");
+        QVERIFY(QDir().mkpath(newHome));
+        qputenv("HOME", QFile::encodeName(newHome));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(newHome + "/.config"));
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(documents, newHome + "/Documents");
+        if (documentsFolder)
+            QVERIFY(QDir().mkpath(documents));
+        const QString folder = documentsFolder ? documents : newHome;
+
+        openWindows();
+        make("25051983");
+        reportItem()->trigger();
+        TReport *report = reportWindow();
+        QCOMPARE(report->suggestedPath(Report::Format::Pdf), folder + "/tessarion-25.05.1983.pdf");
+        QCOMPARE(report->suggestedPath(Report::Format::Html), folder + "/tessarion-25.05.1983.html");
+    }
+
+    // Saving: PDF and HTML, and a place that cannot be written named in the
+    // error box, leaving no file.
     void savingFromTheWindow()
     {
         openWindows();
         make("25051983");
         reportItem()->trigger();
         TReport *report = reportWindow();
-        QCOMPARE(QFileInfo(report->suggestedPath(Report::Format::Pdf)),
-                 QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                           + "/tessarion-25.05.1983.pdf"));
-        QVERIFY(report->suggestedPath(Report::Format::Html).endsWith("/tessarion-25.05.1983.html"));
-
         QVERIFY(report->saveTo(dir.filePath("report.pdf"), Report::Format::Pdf));
         QFile pdf(dir.filePath("report.pdf"));
         QVERIFY(pdf.open(QIODevice::ReadOnly));

@@ -83,8 +83,12 @@ bool TReport::saveTo(const QString &path, Report::Format format)
 
 QString TReport::suggestedPath(Report::Format format) const
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(QStringLiteral("tessarion-%1.%2").arg(date_, Report::extensionOf(format)));
+    // A home without a documents folder (the desktop makes it, not the
+    // system) gets the report in the home folder itself, where it can be written.
+    QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!folder.exists())
+        folder.setPath(QDir::homePath());
+    return folder.filePath(QStringLiteral("tessarion-%1.%2").arg(date_, Report::extensionOf(format)));
 }
 
 void TReport::saveAs(Report::Format format)

@@ -34,7 +34,7 @@ public:
     bool saveTo(const QString &path, Report::Format format);
 
     // Where the save dialog starts: tessarion-<date>.pdf or .html in the
-    // user's documents folder.
+    // user's documents folder, or in the home folder when there is none.
     QString suggestedPath(Report::Format format) const;
 
 public slots:
