@@ -228,7 +228,7 @@ private slots:
         unreadable.clear();
 
         Windows w;
-        w.Main.show();
+        w.showAtStart();
         measureTexts(&w.Fbegin);
         w.Fbegin.BtnOKClick();
 

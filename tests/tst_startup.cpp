@@ -57,8 +57,7 @@ private slots:
         opened.clear();
         QDir::setCurrent(dir.path());
         w = std::make_unique<Windows>();
-        // As the event loop starts, the main window is shown.
-        w->Main.show();
+        w->showAtStart();
     }
 
     void cleanup()
@@ -77,34 +76,39 @@ private slots:
         QVERIFY(!style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16, 16).isNull());
     }
 
-    // The start window's first frame is painted before the main window is
-    // made: the greeting is what the user sees first, and soon.
-    void startWindowPaintedBeforeTheMainWindowIsMade()
+    // The start window belongs to the main window, whose own window exists
+    // before the greeting is shown; the greeting's first frame is painted
+    // before the main window is shown: it is what the user sees first.
+    void startWindowPaintedFirst()
     {
-        w.reset();
+        w = std::make_unique<Windows>();
+        QCOMPARE(w->Fbegin.parentWidget(), &w->Main);
+        QVERIFY(w->Fbegin.isWindow());
         struct PaintWatch : QObject
         {
             bool startPainted = false;
-            bool mainExistedThen = false;
+            bool mainMadeThen = false;
+            bool mainVisibleThen = true;
             bool eventFilter(QObject *watched, QEvent *event) override
             {
                 if (event->type() == QEvent::Paint && !startPainted && qobject_cast<TFbegin *>(watched)) {
                     startPainted = true;
-                    const QWidgetList windows = QApplication::topLevelWidgets();
-                    mainExistedThen = std::any_of(windows.cbegin(), windows.cend(),
-                                                  [](QWidget *window) { return qobject_cast<TMain *>(window); });
+                    auto *main = static_cast<QWidget *>(watched)->parentWidget();
+                    mainMadeThen = main->windowHandle() != nullptr;
+                    mainVisibleThen = main->isVisible();
                 }
                 return false;
             }
         } watch;
         qApp->installEventFilter(&watch);
-        w = std::make_unique<Windows>();
+        w->showAtStart();
         qApp->removeEventFilter(&watch);
         QVERIFY(watch.startPainted);
-        QVERIFY(!watch.mainExistedThen);
-        w->Main.show();
+        QVERIFY(watch.mainMadeThen);
+        QVERIFY(!watch.mainVisibleThen);
         QVERIFY(QTest::qWaitForWindowExposed(&w->Main));
         QVERIFY(w->Fbegin.isVisible());
+        QCOMPARE(w->Fbegin.windowHandle()->transientParent(), w->Main.windowHandle());
     }
 
     void startWindowCoversTheMainWindow()

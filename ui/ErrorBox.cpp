@@ -1,6 +1,8 @@
 // The application's error box.
 #include "ErrorBox.h"
 
+#include "Desktop.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +23,7 @@ void show(const QString &message)
                     QApplication::activeWindow());
     // Qt's Russian texts keep this one in Latin letters.
     box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    Desktop::acceptSizesFromTheDesktop(&box);
     box.exec();
 }
 

@@ -2,6 +2,7 @@
 // the window, and web and mail addresses go to the desktop.
 #include "HelpFile.h"
 
+#include "Desktop.h"
 #include "Look.h"
 #include "Placement.h"
 #include "ui_HelpFile.h"
@@ -65,14 +66,8 @@ QStringList TFormHelp::pagePaths(Page page)
 void TFormHelp::showPage(Page page)
 {
     controls();
-    if (!placed_) {
-        fitToScreen();
-        placed_ = true;
-    }
-    show();
-    raise();
-    activateWindow();
-
+    // The page is read and laid out before the window is shown: its first
+    // frame shows it.
     const QStringList paths = pagePaths(page);
     const auto found =
         std::find_if(paths.cbegin(), paths.cend(), [](const QString &p) { return QFileInfo(p).isFile(); });
@@ -80,6 +75,13 @@ void TFormHelp::showPage(Page page)
         navigate(*found);
     else
         showMissing(paths);
+
+    if (!placed_) {
+        fitToScreen();
+        placed_ = true;
+    }
+    show();
+    Desktop::bringToFront(this);
 }
 
 void TFormHelp::navigate(const QString &path)
@@ -133,7 +135,7 @@ void TFormHelp::fitToScreen()
     const QScreen *screen = this->screen();
     if (!screen)
         return;
-    const QRect available = screen->availableGeometry();
+    const QRect available = Placement::reachableArea(screen);
     QMargins frame = Placement::frameOf(this);
     if (const QWidget *active = QApplication::activeWindow(); !framed_ && active && active != this)
         frame = Placement::frameOf(active);

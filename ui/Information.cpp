@@ -1,6 +1,7 @@
 // The reading window.
 #include "Information.h"
 
+#include "Desktop.h"
 #include "Look.h"
 #include "ui_Information.h"
 
@@ -14,6 +15,7 @@ TNumeral::TNumeral(QWidget *mainWindow)
     setPalette(Look::palette());
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(321, 144);
+    Desktop::acceptSizesFromTheDesktop(this);
     // Escape closes the window, as its close box does.
     new QShortcut(QKeySequence::Cancel, this, this, &QWidget::close);
 }
@@ -58,8 +60,7 @@ void TNumeral::ShowReading(const QString &title, const QString &text)
         }
         placed_ = true;
         show();
-        raise();
-        activateWindow();
+        Desktop::bringToFront(this);
     }
     ui->ShowInfo->setPlainText(text);
 }

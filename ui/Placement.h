@@ -5,12 +5,19 @@
 #include <QMargins>
 #include <QRect>
 
+class QScreen;
 class QWidget;
 
 namespace Placement {
 
 // The frame a window manager put around `window`; none before it is framed.
 QMargins frameOf(const QWidget *window);
+
+// The part of `screen` where a window is whole within the user's reach: its
+// free area, less the panels. Where the desktop does not tell where its
+// panels are (a Wayland compositor reports the whole screen free), a margin
+// on every side stands in for them.
+QRect reachableArea(const QScreen *screen);
 
 // The rectangle of size `outer` centred on `centre`, made no larger than
 // `area` and moved inside it.

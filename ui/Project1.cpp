@@ -1,6 +1,7 @@
 // The program's entry: the application's set-up and the four windows.
 #include "Project1.h"
 
+#include "Desktop.h"
 #include "Fonts.h"
 
 #include <QApplication>
@@ -61,10 +62,25 @@ void SetUpApplication(QApplication &app)
 
 Windows::Windows()
 {
-    // Set once the start window, which shows no icon, is on screen: reading
-    // it would delay that first frame by 4.4 M instructions (4 %).
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessarion-48.png")));
     Main.setNumeral(&Numeral);
     Main.setFormHelp(&FormHelp);
-    Fbegin.cover(&Main);
+}
+
+// The start window belongs to the main window, whose own window is made
+// first. On X11 the greeting is on screen first, and the main window is
+// shown under it. A Wayland compositor stacks a window above its parent only
+// once the parent is on screen: there the main window comes first.
+void Windows::showAtStart()
+{
+    if (Desktop::isWayland()) {
+        Desktop::showAndWaitForFirstFrame(&Main);
+        Desktop::showAndWaitForFirstFrame(&Fbegin);
+    } else {
+        Main.winId();
+        Desktop::showAndWaitForFirstFrame(&Fbegin);
+        Main.show();
+    }
+    // Set once the greeting, which shows no icon, is on screen: reading it
+    // would delay that first frame by 4.4 M instructions (4 %).
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessarion-48.png")));
 }

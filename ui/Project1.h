@@ -13,15 +13,18 @@ class QApplication;
 // making windows.
 void SetUpApplication(QApplication &app);
 
-// The program's windows, made in this order and living until it ends, and
-// their icon. The start window is on screen as soon as it is made, and
-// covers the main window, which the caller shows as the event loop starts.
+// The program's windows, made in this order and living until it ends: the
+// main window, and the reading, help and start windows that belong to it.
 struct Windows
 {
     Windows();
 
-    TFbegin Fbegin;
+    // Shows the start window over the main window, the greeting's first
+    // frame as early as the desktop allows, and sets the program's icon.
+    void showAtStart();
+
     TMain Main;
     TNumeral Numeral {&Main};
-    TFormHelp FormHelp;
+    TFormHelp FormHelp {&Main};
+    TFbegin Fbegin {&Main};
 };

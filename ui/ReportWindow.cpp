@@ -1,6 +1,7 @@
 // The report window.
 #include "ReportWindow.h"
 
+#include "Desktop.h"
 #include "ErrorBox.h"
 #include "Look.h"
 #include "Placement.h"
@@ -44,8 +45,7 @@ void TReport::ShowReport(const QString &date, const tess::Result &grid, const QS
         placed_ = true;
         show();
     }
-    raise();
-    activateWindow();
+    Desktop::bringToFront(this);
 }
 
 // Centred over the main window the first time, and on its screen's free
@@ -57,8 +57,8 @@ void TReport::placeOverMainWindow()
     if (!screen)
         return;
     const QMargins frame = Placement::frameOf(mainWindow_);
-    const QRect outer =
-        Placement::fitted(size().grownBy(frame), mainWindow_->frameGeometry().center(), screen->availableGeometry());
+    const QRect outer = Placement::fitted(size().grownBy(frame), mainWindow_->frameGeometry().center(),
+                                          Placement::reachableArea(screen));
     resize(outer.size().shrunkBy(frame));
     // A window's place is that of its frame.
     move(outer.topLeft());

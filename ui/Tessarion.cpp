@@ -4,6 +4,7 @@
 
 #include "CardIndex.h"
 #include "DateEdit.h"
+#include "Desktop.h"
 #include "ErrorBox.h"
 #include "HelpFile.h"
 #include "Information.h"
@@ -65,6 +66,7 @@ TMain::TMain(QWidget *parent)
     ui->centralwidget->setFixedSize(ui->centralwidget->size());
     adjustSize();
     setFixedSize(sizeHint());
+    Desktop::acceptSizesFromTheDesktop(this);
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -1,20 +1,20 @@
 // The start window. However it is closed, the main window is shown after it.
 #include "Unit1.h"
 
+#include "Desktop.h"
 #include "Look.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTimer>
 
-// A dialog of the program: window managers keep it above the program's other
-// windows and out of the taskbar, and no other window takes input while it is up.
-TFbegin::TFbegin()
-    : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+// A dialog of the main window's: window managers keep it above the main
+// window and out of the taskbar, and no other window takes input while it is up.
+TFbegin::TFbegin(QWidget *mainWindow)
+    : QWidget(mainWindow, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , ui(std::make_unique<Ui::TFbegin>())
+    , mainWindow_(mainWindow)
 {
     setPalette(Look::palette());
     ui->setupUi(this);
@@ -23,36 +23,20 @@ TFbegin::TFbegin()
     for (QLabel *label : ui->PBegin->findChildren<QLabel *>())
         label->adjustSize();
     setFixedSize(size());
+    Desktop::acceptSizesFromTheDesktop(this);
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowModality(Qt::ApplicationModal);
     connect(ui->BtnOK, &QPushButton::clicked, this, &TFbegin::BtnOKClick);
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    FormCreate();
-}
 
-TFbegin::~TFbegin() = default;
-
-void TFbegin::FormCreate()
-{
-    // The greeting is on screen before the main window is made: its first
-    // frame comes 18.6 M instructions (16 %) sooner.
-    show();
-    QEventLoop waiting;
-    waitingForFrame_ = &waiting;
-    QTimer::singleShot(500, &waiting, &QEventLoop::quit);
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    waitingForFrame_ = nullptr;
-}
-
-void TFbegin::cover(QWidget *mainWindow)
-{
-    mainWindow_ = mainWindow;
     // Shown under the start window, the main window does not ask the window
     // manager for the keyboard: a key pressed meanwhile is the start window's.
     mainWindow_->setAttribute(Qt::WA_ShowWithoutActivating);
     mainWindow_->installEventFilter(this);
 }
+
+TFbegin::~TFbegin() = default;
 
 void TFbegin::BtnOKClick()
 {
@@ -61,8 +45,6 @@ void TFbegin::BtnOKClick()
 
 void TFbegin::FormClose()
 {
-    if (!mainWindow_)
-        return;
     mainWindow_->setAttribute(Qt::WA_ShowWithoutActivating, false);
     mainWindow_->setVisible(true);
     mainWindow_->activateWindow();
@@ -76,10 +58,8 @@ bool TFbegin::eventFilter(QObject *watched, QEvent *event)
     if (watched == mainWindow_ && isVisible()) {
         if (event->type() == QEvent::Show)
             raise();
-        else if (event->type() == QEvent::WindowActivate) {
-            raise();
-            activateWindow();
-        }
+        else if (event->type() == QEvent::WindowActivate)
+            Desktop::bringToFront(this);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -88,14 +68,6 @@ void TFbegin::closeEvent(QCloseEvent *event)
 {
     FormClose();
     QWidget::closeEvent(event);
-}
-
-void TFbegin::paintEvent(QPaintEvent *event)
-{
-    QWidget::paintEvent(event);
-    // The frame reaches the screen as this paint returns.
-    if (waitingForFrame_)
-        waitingForFrame_->quit();
 }
 
 void TFbegin::keyPressEvent(QKeyEvent *event)

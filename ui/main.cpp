@@ -58,6 +58,6 @@ int main(int argc, char *argv[])
     }
 
     Windows windows;
-    windows.Main.show();
+    windows.showAtStart();
     return app.exec();
 }

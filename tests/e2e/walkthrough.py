@@ -143,11 +143,9 @@ try:
     start_window = window("Fbegin")
     shot("start-window")
     main = xdotool("search", "--name", "^Система Тессариона$")[0]
-    # It is on screen before the main window is made, so it belongs to the
-    # program's group of windows (ICCCM), whose leader the main window names.
-    check("start window belongs to the program's windows",
-          [int(w, 16) for w in prop(start_window, "WM_TRANSIENT_FOR")],
-          [int(w, 16) for w in prop(main, "WM_CLIENT_LEADER")])
+    # It is a window of the main window's (ICCCM), made before it is shown.
+    check("start window belongs to the main window",
+          [int(w, 16) for w in prop(start_window, "WM_TRANSIENT_FOR")], [int(main)])
     def start_above_main():
         stacking = [int(w, 16) for w in prop("root", "_NET_CLIENT_LIST_STACKING")]
         return int(main) in stacking and stacking.index(int(start_window)) > stacking.index(int(main))

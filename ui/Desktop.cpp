@@ -1,0 +1,125 @@
+// What the windows need to know of the desktop they are on.
+#include "Desktop.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace Desktop {
+
+namespace {
+
+// How long a compositor that offers the activation protocol takes to bring a
+// window to the front, at the most: past this the window is shown anew.
+constexpr int ActivationWait = 200;
+
+// Keeps a fixed-size window whole whatever size a compositor gives it.
+class SizesFromTheDesktop : public QObject
+{
+public:
+    explicit SizesFromTheDesktop(QWidget *window)
+        : QObject(window)
+        , window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        QWindow *handle = window_->windowHandle();
+        if (watched == window_ && event->type() == QEvent::Show && handle && handle != watched_) {
+            handle->installEventFilter(this);
+            watched_ = handle;
+        } else if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
+            accept(handle);
+        } else if (watched == window_ && event->type() == QEvent::Resize && accepting_) {
+            // Undone once the resize is over, but for a maximize or full screen.
+            QTimer::singleShot(0, this, [this] {
+                if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+                    && window_->size() != window_->minimumSize())
+                    window_->resize(window_->minimumSize());
+            });
+        }
+        return false;
+    }
+
+private:
+    // Once the window is on screen, its frame tells who draws the title bar.
+    void accept(QWindow *handle)
+    {
+        const bool desktopDrawsTheFrame =
+            !(window_->windowFlags() & Qt::FramelessWindowHint) && handle->frameMargins().isNull();
+        accepting_ = !desktopDrawsTheFrame;
+        if (accepting_)
+            handle->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
+
+    QWidget *window_;
+    QPointer<QWindow> watched_;
+    bool accepting_ = false;
+};
+
+// Ends `loop` once `window` has painted itself: its frame reaches the screen
+// as the paint returns to the loop.
+class FirstFrame : public QObject
+{
+public:
+    FirstFrame(QWidget *window, QEventLoop *loop)
+        : loop_(loop)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            loop_->quit();
+        return false;
+    }
+
+private:
+    QEventLoop *loop_;
+};
+
+} // namespace
+
+void showAndWaitForFirstFrame(QWidget *window)
+{
+    QEventLoop waiting;
+    const FirstFrame watch(window, &waiting);
+    window->show();
+    QTimer::singleShot(500, &waiting, &QEventLoop::quit);
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool isWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void bringToFront(QWidget *window)
+{
+    window->raise();
+    window->activateWindow();
+    if (!isWayland())
+        return;
+    QTimer::singleShot(ActivationWait, window, [window] {
+        if (window->isVisible() && !window->isActiveWindow()) {
+            window->hide();
+            window->show();
+        }
+    });
+}
+
+void acceptSizesFromTheDesktop(QWidget *window)
+{
+    if (isWayland())
+        new SizesFromTheDesktop(window);
+}
+
+} // namespace Desktop
