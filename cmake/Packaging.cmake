@@ -92,5 +92,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TESSARION_SITE}")
 # run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-urw-base35, libqt6sql6-sqlite, qt6-translations-l10n")
+# Qt's Wayland platform: without it the program runs through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 include(CPack)

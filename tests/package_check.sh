@@ -84,5 +84,6 @@ for page in "$share"/man/man1/tessarion.1.gz "$share"/man/ru/man1/tessarion.1.gz
         grep -q "^\.TH TESSARION 1 .* \"Tessarion $version\"" <(zcat "$page")
 done
 expect "copyright file" test -s "$share/doc/tessarion/copyright"
+expect "recommends Qt's Wayland platform" grep -qx "qt6-wayland" <(dpkg-deb -f "$deb" Recommends | tr -s ', ' '\n')
 
 summary

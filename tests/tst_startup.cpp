@@ -3,6 +3,7 @@
 #include "Project1.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -198,6 +199,20 @@ private slots:
         QTest::mouseClick(w->Main.findChild<QPushButton *>("Make"), Qt::LeftButton);
         QCOMPARE(w->Main.findChild<Panel *>("NDoom")->caption(), "336");
         QVERIFY(!w->Fbegin.isVisible());
+    }
+
+    // A window system closes a window's windows with it (Wayland does): the
+    // start window, put away long before, is closed again after the main
+    // window, which stays closed.
+    void closingTheMainWindowClosesIt()
+    {
+        QTest::keyClick(&w->Fbegin, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
+        w->Main.setAttribute(Qt::WA_QuitOnClose, false); // the test goes on
+        QVERIFY(w->Main.close());
+        QCloseEvent closed;
+        QCoreApplication::sendEvent(w->Fbegin.windowHandle(), &closed);
+        QVERIFY(!w->Main.isVisible());
     }
 
     void helpPages()

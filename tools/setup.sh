@@ -25,8 +25,9 @@ need_packages() {
 
 # What building and running the program needs: the fonts its windows name,
 # Qt's own texts in Russian for the windows and the command line, and the
-# SQLite driver of Qt SQL the card index is kept with.
-PROGRAM_PACKAGES="cmake make g++ qt6-base-dev libfontconfig-dev qt6-translations-l10n libqt6sql6-sqlite fonts-liberation fonts-urw-base35"
+# SQLite driver of Qt SQL the card index is kept with, and Qt's Wayland
+# platform, so that the program runs natively on a Wayland desktop.
+PROGRAM_PACKAGES="cmake make g++ qt6-base-dev libfontconfig-dev qt6-translations-l10n libqt6sql6-sqlite fonts-liberation fonts-urw-base35 qt6-wayland"
 
 # What the tests need on top: an X server of their own with a window manager
 # (Openbox), a person's tools to drive it and look at it (xdotool, xprop and
@@ -37,6 +38,10 @@ TEST_PACKAGES="xvfb xauth xdotool x11-utils openbox imagemagick dbus at-spi2-cor
 # Making the Debian package (dpkg-shlibdeps, file), checking it as a
 # distribution would, and what it depends on at run time so that it installs.
 TEST_PACKAGES="$TEST_PACKAGES dpkg-dev file lintian appstream desktop-file-utils libqt6sql6-sqlite qt6-translations-l10n"
+# Wayland compositors of their own, and a person's tools for them: sway
+# (headless) with a virtual keyboard (wtype) and screenshots (grim), and
+# weston, drawn into an X server; with Qt's Wayland platform.
+TEST_PACKAGES="$TEST_PACKAGES qt6-wayland sway wtype grim weston"
 
 # need_clang_runtime: the sanitizer and fuzzer runtimes of the installed clang.
 need_clang_runtime() {

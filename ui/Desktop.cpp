@@ -86,6 +86,39 @@ private:
     QEventLoop *loop_;
 };
 
+// Shows `window` anew unless it becomes the active window soon: once it has
+// been active, the person may well have gone to another window since.
+class ShownAnewUnlessActivated : public QObject
+{
+public:
+    explicit ShownAnewUnlessActivated(QWidget *window)
+        : QObject(window)
+        , window_(window)
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(ActivationWait, this, [this] {
+            if (window_->isVisible() && !window_->isActiveWindow()) {
+                window_->hide();
+                window_->show();
+            }
+            deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate) {
+            window_->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *window_;
+};
+
 } // namespace
 
 void showAndWaitForFirstFrame(QWidget *window)
@@ -106,14 +139,8 @@ void bringToFront(QWidget *window)
 {
     window->raise();
     window->activateWindow();
-    if (!isWayland())
-        return;
-    QTimer::singleShot(ActivationWait, window, [window] {
-        if (window->isVisible() && !window->isActiveWindow()) {
-            window->hide();
-            window->show();
-        }
-    });
+    if (isWayland())
+        new ShownAnewUnlessActivated(window);
 }
 
 void acceptSizesFromTheDesktop(QWidget *window)

@@ -45,6 +45,11 @@ void TFbegin::BtnOKClick()
 
 void TFbegin::FormClose()
 {
+    // A window system closes a window's windows with it: when the main window
+    // is closed, so is the start window, put away long before, and the main
+    // window must stay closed.
+    if (!isVisible() && !mainWindow_->isVisible())
+        return;
     mainWindow_->setAttribute(Qt::WA_ShowWithoutActivating, false);
     mainWindow_->setVisible(true);
     mainWindow_->activateWindow();

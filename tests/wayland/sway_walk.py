@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""The installed program on sway, a Wayland compositor that draws the title
+bars itself, run headless: a person's keys through a virtual keyboard
+(wtype), and what the compositor knows of the program's windows (their
+stacking, focus and places, from swaymsg). Run by run.sh beside this file.
+
+Usage: sway_walk.py PROGRAM SHOTS_DIR
+"""
+import glob
+import json
+import os
+import subprocess
+import sys
+import time
+
+from walk import Program, check, finish, inside, settle, wait_for
+
+PROGRAM, SHOTS = sys.argv[1:3]
+MAIN = "Система Тессариона"
+RUNTIME = os.environ["XDG_RUNTIME_DIR"]
+
+config = os.path.join(RUNTIME, "sway.config")
+with open(config, "w") as f:
+    f.write("output HEADLESS-1 resolution 1920x1080 scale 1\ndefault_border normal\n")
+sway = subprocess.Popen(["sway", "--config", config], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                        env=dict(os.environ, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
+                                 WLR_RENDERER="pixman"))
+
+
+def sockets():
+    displays = [p for p in glob.glob(os.path.join(RUNTIME, "wayland-*")) if not p.endswith(".lock")]
+    ipc = glob.glob(os.path.join(RUNTIME, "sway-ipc.*.sock"))
+    return (os.path.basename(displays[0]), ipc[0]) if displays and ipc else None
+
+
+display, swaysock = wait_for("sway to start", sockets)
+session = {"WAYLAND_DISPLAY": display, "SWAYSOCK": swaysock}
+os.environ.update(session)
+
+
+def swaymsg(*args):
+    return subprocess.run(["swaymsg", *args], capture_output=True, text=True).stdout
+
+
+def windows():
+    """The program's windows by title, bottom to top: rectangle (x, y, width, height) and focus."""
+    found = []
+
+    def walk(node):
+        if node.get("pid") and node.get("name") is not None:
+            r = node["rect"]
+            found.append((node["name"], (r["x"], r["y"], r["width"], r["height"]), node.get("focused", False)))
+        for child in node.get("nodes", []) + node.get("floating_nodes", []):
+            walk(child)
+
+    walk(json.loads(swaymsg("-t", "get_tree")))
+    return found
+
+
+def titles():
+    return [w[0] for w in windows()]
+
+
+def focused():
+    return next((w[0] for w in windows() if w[2]), None)
+
+
+def above(upper, lower):
+    order = titles()
+    return upper in order and lower in order and order.index(upper) > order.index(lower)
+
+
+def output():
+    for o in json.loads(swaymsg("-t", "get_outputs")):
+        r = o["rect"]
+        return r["x"], r["y"], r["width"], r["height"]
+
+
+def keys(*names):
+    """Presses each key in turn; "ctrl+r" holds Ctrl for r."""
+    args = ["-s", "300"]
+    for name in names:
+        modifier, _, key = name.rpartition("+")
+        args += (["-M", modifier, "-k", key, "-m", modifier] if modifier else ["-k", key]) + ["-s", "200"]
+    subprocess.run(["wtype", *args], check=True)
+
+
+step = 0
+
+
+def shot(name):
+    global step
+    step += 1
+    time.sleep(0.3)
+    subprocess.run(["grim", os.path.join(SHOTS, f"sway-{step:02d}-{name}.png")], check=False)
+
+
+def all_inside(what):
+    area = output()
+    outside = [(t, r) for t, r, _ in windows() if not inside(r, area)]
+    check(f"{what}: every window inside the output {area}", outside, [])
+
+
+def start(scale, log_protocol=False, **env):
+    swaymsg("output", "HEADLESS-1", "scale", str(scale))
+    program = Program(PROGRAM, dict(session, QT_QPA_PLATFORM="wayland", **env), log_protocol)
+    wait_for("the start window", lambda: "Fbegin" in titles() and MAIN in titles())
+    return program
+
+
+program = None
+try:
+    # At 100 %: the start-up, the keyboard, the help window brought back.
+    program = start(1, log_protocol=True)
+    shot("start")
+    check("start window is a window of the main window's", program.parent_of("Fbegin"), MAIN)
+    check("start window above the main window", settle(lambda: above("Fbegin", MAIN)), True)
+    check("start window has the keyboard", settle(lambda: focused() == "Fbegin"), True)
+    keys("Return")
+    check("Enter put the start window away", settle(lambda: "Fbegin" not in titles()), True)
+    check("main window has the keyboard", settle(lambda: focused() == MAIN), True)
+    keys("Return", "ctrl+r")
+    report = wait_for("the report", lambda: next((t for t in titles() if t.startswith("Отчёт: ")), None))
+    check("Enter calculated: the report is there", report, "Отчёт: 25.05.1983")
+    shot("report")
+    swaymsg(f'[title="^{report}$"]', "kill")
+    wait_for("the report to close", lambda: report not in titles())
+
+    keys("F1")
+    check("F1 shows the help window with the keyboard", settle(lambda: focused() == "Справка"), True)
+    check("help window is a window of the main window's", program.parent_of("Справка"), MAIN)
+    swaymsg(f'[title="^{MAIN}$"]', "focus")
+    check("the main window clicked over the help window", settle(lambda: above(MAIN, "Справка")), True)
+    keys("F1")
+    check("F1 brings the help window in front", settle(lambda: above("Справка", MAIN) and focused() == "Справка"),
+          True)
+    shot("help-in-front")
+    all_inside("100 %")
+
+    # Full screen, asked for by the compositor, on every kind of window.
+    for title in (MAIN, "Справка"):
+        swaymsg(f'[title="^{title}$"]', "fullscreen", "enable")
+        time.sleep(0.5)
+        swaymsg(f'[title="^{title}$"]', "fullscreen", "disable")
+        check(f"{title}: full screen and back leaves the program running", settle(program.running, 1), True)
+    keys("Escape")
+    swaymsg(f'[title="^{MAIN}$"]', "kill")
+    check("the program ends with its main window", program.process.wait(timeout=10), 0)
+    check("the program wrote no warning", program.errors(), [])
+
+    # At output scale 2 (960 x 540) and at Qt's 150 %: every window whole.
+    for scale, env, label in ((2, {}, "output scale 2"), (1, {"QT_SCALE_FACTOR": "1.5"}, "150 %")):
+        name = label.replace(" ", "-")
+        program = start(scale, **env)
+        shot(f"start-{name}")
+        all_inside(f"{label}, start-up")
+        keys("Return")
+        wait_for("the start window to go", lambda: "Fbegin" not in titles())
+        keys("Return", "ctrl+r")
+        report = wait_for("the report", lambda: next((t for t in titles() if t.startswith("Отчёт: ")), None))
+        shot(f"report-{name}")
+        all_inside(f"{label}, the report")
+        swaymsg(f'[title="^{report}$"]', "kill")
+        wait_for("the report to close", lambda: report not in titles())
+        keys("F1")
+        wait_for("the help window", lambda: "Справка" in titles())
+        shot(f"help-{name}")
+        all_inside(f"{label}, the help")
+        program.stop()
+finally:
+    if program:
+        program.stop()
+    sway.terminate()
+    sway.wait(timeout=10)
+finish()

@@ -1,0 +1,176 @@
+#!/usr/bin/python3
+"""The installed program on weston, the reference Wayland compositor, drawn
+into an X server: weston draws no title bars, so Qt draws its own, with a
+maximize button on every window; weston's own binding, Super+Shift+M,
+maximizes the focused window. Whatever is asked, the program keeps running.
+A person's mouse and keys come through the X server (xdotool); where the
+windows are, and how large, from weston's scene graph (weston-debug).
+Run by run.sh beside this file, in an X server of its own.
+
+Usage: weston_walk.py PROGRAM SHOTS_DIR
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+from walk import Program, check, finish, settle, wait_for
+
+PROGRAM, SHOTS = sys.argv[1:3]
+MAIN = "Система Тессариона"
+RUNTIME = os.environ["XDG_RUNTIME_DIR"]
+SOCKET = "wayland-walk"
+# The height of Qt's own title bar, and where its maximize button is: its
+# buttons are 18 pixels square, 5 apart, 8 from the right edge.
+TITLE = 30
+MAXIMIZE_FROM_RIGHT = 8 + 18 + 5 + 9
+
+weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--width=1920", "--height=1080", "--debug",
+                           "--idle-time=0", f"--socket={SOCKET}"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+wait_for("weston to start", lambda: os.path.exists(os.path.join(RUNTIME, SOCKET)))
+session = {"WAYLAND_DISPLAY": SOCKET, "QT_QPA_PLATFORM": "wayland"}
+
+
+def windows():
+    """The program's windows, top to bottom: title and rectangle (x, y, width, height)."""
+    out = subprocess.run(["timeout", "5", "weston-debug", "scene-graph"], capture_output=True, text=True,
+                         env=dict(os.environ, WAYLAND_DISPLAY=SOCKET)).stdout
+    found, title = [], None
+    for line in out.splitlines():
+        m = re.search(r"top-level window '(.*)' of", line)
+        if m:
+            title = m.group(1)
+            continue
+        m = re.search(r"position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", line)
+        if m and title is not None:
+            x1, y1, x2, y2 = (int(v) for v in m.groups())
+            found.append((title, (x1, y1, x2 - x1, y2 - y1)))
+            title = None
+    return found
+
+
+def rect(title, index=0):
+    matching = [r for t, r in windows() if t == title]
+    return matching[index] if len(matching) > index else None
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True)
+
+
+def click(x, y, repeat=1):
+    xdotool("mousemove", str(x), str(y), "click", "--repeat", str(repeat), "--delay", "100", "1")
+
+
+def keys(*names):
+    for name in names:
+        xdotool("key", "--clearmodifiers", name)
+        time.sleep(0.2)
+
+
+step = 0
+
+
+def shot(name):
+    global step
+    step += 1
+    time.sleep(0.3)
+    subprocess.run(["import", "-window", "root", os.path.join(SHOTS, f"weston-{step:02d}-{name}.png")], check=False)
+
+
+def maximized():
+    # Weston's panel takes 32 pixels at the top.
+    return lambda r: r is not None and r[2] == 1920 and r[1] >= 0 and r[1] + r[3] == 1080
+
+
+def survives(what, title, act, index=0, decorated=True):
+    """`act` maximizes the window titled `title`; once it is maximized the
+    program still runs, and the same again restores the window's size."""
+    before = rect(title, index)
+    act(before)
+    after = settle(lambda: rect(title, index) if maximized()(rect(title, index)) else None, 3)
+    check(f"{what} maximizes {title!r} and the program runs on", (program.running(), after is not None),
+          (True, True))
+    if not program.running():
+        finish("the program ended")
+    shot(re.sub(r"\W+", "-", f"{what}-{title}")[:40])
+    act(after)
+    restored = settle(lambda: rect(title, index)[2:] == before[2:], 3)
+    check(f"{what} again gives {title!r} its size back", rect(title, index)[2:] if restored else None, before[2:])
+
+
+def focus(title):
+    """A click on the window's title bar gives it the keyboard."""
+    r = rect(title)
+    click(r[0] + r[2] // 2, r[1] + 8)
+
+
+def maximize_button(r):
+    click(r[0] + r[2] - MAXIMIZE_FROM_RIGHT, r[1] + TITLE // 2)
+
+
+def super_shift_m(r):
+    xdotool("key", "super+shift+m")
+
+
+program = None
+try:
+    program = Program(PROGRAM, session)
+    wait_for("the start window", lambda: rect("Fbegin") and rect(MAIN))
+    shot("start")
+    # The start window has the keyboard, and no title bar.
+    survives("Super+Shift+M", "Fbegin", super_shift_m)
+    survives("the maximize button", MAIN, maximize_button)
+    main = rect(MAIN)
+    click(main[0] + main[2] // 2, main[1] + TITLE // 2, repeat=2)
+    check("a double-click on the main window's title leaves the program running", settle(program.running, 1), True)
+    wait_for("the start window to have the keyboard back", lambda: rect("Fbegin") == rect(windows()[0][0]))
+    keys("Return")
+    wait_for("the start window to go", lambda: rect("Fbegin") is None)
+
+    focus(MAIN)
+    survives("Super+Shift+M", MAIN, super_shift_m)
+    keys("Return")  # calculates
+    main = rect(MAIN)
+    # The first cell: its window sits under the title bar, the menu bar and 72 pixels of the window.
+    click(main[0] + 3 + 348, main[1] + TITLE + 120)
+    reading = wait_for("a reading", lambda: next((t for t, _ in windows() if t.startswith("Цифра 1")), None))
+    survives("the maximize button", reading, maximize_button)
+    survives("Super+Shift+M", reading, super_shift_m)
+    r = rect(reading)
+    click(r[0] + r[2] // 3, r[1] + TITLE // 2, repeat=2)
+    check("a double-click on the reading window's title leaves the program running", settle(program.running, 1),
+          True)
+    keys("Escape")
+
+    # The error box: the date field left empty.
+    main = rect(MAIN)
+    click(main[0] + 3 + 60, main[1] + TITLE + 90)
+    keys("Escape")  # a calculated grid: back to a new one first
+    click(main[0] + 3 + 135, main[1] + TITLE + 126)  # Заново
+    click(main[0] + 3 + 60, main[1] + TITLE + 90)
+    keys("ctrl+a", "BackSpace", "Return")
+    wait_for("the error box", lambda: len([t for t, _ in windows() if t == MAIN]) == 2)
+    box = [i for i, (t, _) in enumerate([w for w in windows() if w[0] == MAIN])][0]
+    survives("the maximize button", MAIN, maximize_button, index=box)
+    survives("Super+Shift+M", MAIN, super_shift_m, index=box)
+    keys("Return")
+    wait_for("the error box to go", lambda: len([t for t, _ in windows() if t == MAIN]) == 1)
+
+    focus(MAIN)
+    keys("F1")
+    wait_for("the help window", lambda: rect("Справка"))
+    survives("the maximize button", "Справка", maximize_button)
+    focus(MAIN)
+    keys("alt+x")
+    settle(lambda: not program.running(), 5)
+    check("Выход ends the program", program.process.returncode, 0)
+    check("the program wrote no warning", program.errors(), [])
+finally:
+    if program:
+        program.stop()
+    weston.terminate()
+    weston.wait(timeout=10)
+finish()
