@@ -125,20 +125,19 @@ void TFormHelp::followLink(const QUrl &link)
         ui->WebBrowser->scrollToAnchor(target.fragment());
 }
 
-// FirstSize outside, frame included, but never more than the free area of the
-// window's screen, and centred on that area. The frame is known only once the
-// window manager has framed the window: until then the frame of the active
-// window stands in for it. Once framed, the size is made right again if the
-// real frame differs (the window manager keeps the frame where it put it).
+// FirstSize outside, frame included, but never more than the area of the
+// window's screen within reach, and centred on that area. Before the window
+// is framed, its frame is the one the window manager says it will be, or
+// else that of the active window; once framed, the size is made right again
+// if the real frame differs (the window manager keeps the frame where it put it).
 void TFormHelp::fitToScreen()
 {
     const QScreen *screen = this->screen();
     if (!screen)
         return;
     const QRect available = Placement::reachableArea(screen);
-    QMargins frame = Placement::frameOf(this);
-    if (const QWidget *active = QApplication::activeWindow(); !framed_ && active && active != this)
-        frame = Placement::frameOf(active);
+    const QWidget *active = QApplication::activeWindow();
+    const QMargins frame = Placement::frameToCome(this, active != this ? active : nullptr);
     const QRect fitted = Placement::fitted(FirstSize, available.center(), available);
     resize(fitted.size().shrunkBy(frame));
     // A window's place is that of its frame.

@@ -3,18 +3,89 @@
 
 #include "Desktop.h"
 
+#include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 
+#if QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
 
 namespace Placement {
+
+namespace {
+
+#if QT_CONFIG(xcb)
+// The frame an X11 window manager that follows the EWMH says it will put
+// around `window`; none when it does not say so within 50 ms.
+std::optional<QMargins> askedFrame(QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    const auto atom = [connection](const char *name) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS"), extents = atom("_NET_FRAME_EXTENTS");
+    const auto id = static_cast<xcb_window_t>(window->winId());
+
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+    for (int tries = 0; tries < 25; ++tries) {
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4),
+                                   nullptr),
+            &std::free);
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 16) {
+            const auto *e = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+            return QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3])); // left, right, top, bottom
+        }
+        QThread::msleep(2);
+    }
+    return std::nullopt;
+}
+#else
+std::optional<QMargins> askedFrame(QWidget *)
+{
+    return std::nullopt;
+}
+#endif
+
+} // namespace
 
 QMargins frameOf(const QWidget *window)
 {
     const QRect outer = window->frameGeometry(), inner = window->geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
+}
+
+QMargins frameToCome(QWidget *window, const QWidget *standIn)
+{
+    if (const QMargins frame = frameOf(window); !frame.isNull())
+        return frame;
+    if (const std::optional<QMargins> frame = askedFrame(window))
+        return *frame;
+    return standIn ? frameOf(standIn) : QMargins();
 }
 
 QRect reachableArea(const QScreen *screen)

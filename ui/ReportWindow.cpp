@@ -48,15 +48,15 @@ void TReport::ShowReport(const QString &date, const tess::Result &grid, const QS
     Desktop::bringToFront(this);
 }
 
-// Centred over the main window the first time, and on its screen's free
-// area whole, frame included; after that the window stays where it was put.
-// Not yet framed, the window is taken to get the main window's frame.
+// Centred over the main window the first time, and whole on the area of its
+// screen within reach, frame included; after that the window stays where it
+// was put.
 void TReport::placeOverMainWindow()
 {
     const QScreen *screen = mainWindow_->screen();
     if (!screen)
         return;
-    const QMargins frame = Placement::frameOf(mainWindow_);
+    const QMargins frame = Placement::frameToCome(this, mainWindow_);
     const QRect outer = Placement::fitted(size().grownBy(frame), mainWindow_->frameGeometry().center(),
                                           Placement::reachableArea(screen));
     resize(outer.size().shrunkBy(frame));
