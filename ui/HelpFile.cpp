@@ -3,12 +3,12 @@
 #include "HelpFile.h"
 
 #include "Desktop.h"
+#include "HelpBrowser.h"
 #include "Look.h"
 #include "Placement.h"
 #include "ui_HelpFile.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
@@ -86,9 +86,9 @@ void TFormHelp::showPage(Page page)
 
 void TFormHelp::navigate(const QString &path)
 {
-    if (QFileInfo(path).isFile())
-        WebBrowser()->setSource(QUrl::fromLocalFile(path));
-    else
+    HelpBrowser *browser = controls().WebBrowser;
+    browser->setFolder(QFileInfo(path).absolutePath());
+    if (!browser->open(QUrl::fromLocalFile(path)))
         showMissing({path});
 }
 
@@ -112,17 +112,8 @@ void TFormHelp::showMissing(const QStringList &paths)
 void TFormHelp::followLink(const QUrl &link)
 {
     const QUrl target = ui->WebBrowser->source().resolved(link);
-    if (!target.isLocalFile()) {
-        QDesktopServices::openUrl(target);
-        return;
-    }
-    if (target.path() == ui->WebBrowser->source().path() && target.hasFragment()) {
-        ui->WebBrowser->scrollToAnchor(target.fragment());
-        return;
-    }
-    navigate(QDir::toNativeSeparators(target.toLocalFile()));
-    if (target.hasFragment())
-        ui->WebBrowser->scrollToAnchor(target.fragment());
+    if (!ui->WebBrowser->open(target))
+        showMissing({QDir::toNativeSeparators(QDir::cleanPath(target.toLocalFile()))});
 }
 
 // FirstSize outside, frame included, but never more than the area of the

@@ -31,8 +31,10 @@ public:
     // the first of its files that is there, or a page naming every file
     // looked for.
     void showPage(Page page);
-    // Opens the local file `path`; a file that is not there gives a page
-    // saying so, naming the path.
+    // Opens the local file `path` from its folder, the one the page's links,
+    // pictures and style sheets are then read from; a file that is not there
+    // gives a page saying so, naming the path, and one that may not be read
+    // a note saying why.
     void navigate(const QString &path);
 
     QTextBrowser *WebBrowser();

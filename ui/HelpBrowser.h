@@ -1,0 +1,60 @@
+// The help window's browser: it reads pages, pictures and style sheets from
+// one folder only, and hands web and mail addresses to the desktop.
+#pragma once
+
+#include <QTextBrowser>
+
+class HelpBrowser : public QTextBrowser
+{
+    Q_OBJECT
+
+public:
+    // No file larger than this is read. The pages that ship are 16 KB at
+    // most; a page of 2 MB still opens within a second and some tens of
+    // megabytes, while one of 50 MB would hold the window up for many
+    // seconds and take close to a gigabyte.
+    static constexpr qint64 MaxFileSize = qint64(2) << 20;
+
+    explicit HelpBrowser(QWidget *parent = nullptr);
+
+    // The folder pages and what they show are read from; nothing outside it
+    // is read. None at first.
+    void setFolder(const QString &folder);
+
+    // Follows `url`: a page of the folder is shown, a web or mail address is
+    // handed to the desktop, and anything else gives a note saying why it is
+    // not opened. Returns false, doing nothing, for a page of the folder that
+    // is not there.
+    bool open(const QUrl &url);
+
+protected:
+    // Reads only what access() allows. Whatever it refuses is a note for a
+    // page, an empty text for a style sheet and a placeholder for a picture,
+    // so that the document never reads it by other means.
+    QVariant loadResource(int type, const QUrl &name) override;
+
+private:
+    // What may be done with an address.
+    struct Access
+    {
+        enum Kind {
+            Read,    // a regular file of the folder, not too large: `path`
+            Missing, // no file at `path`, in the folder
+            Desktop, // a web or mail address, for the desktop to open
+            Refused, // nothing, for `reason`
+        };
+        Kind kind = Refused;
+        QString path;
+        QString reason; // HTML
+    };
+
+    // What may be done with `url`, judged from the file's metadata alone; an
+    // address without a scheme is taken in the folder.
+    Access access(const QUrl &url) const;
+    // The note that `url` is not opened, for `reason`.
+    static QString refusalPage(const QUrl &url, const QString &reason);
+    QPixmap placeholder() const;
+
+    QString folder_;          // as it was given, made absolute
+    QString canonicalFolder_; // with every link in it resolved
+};
