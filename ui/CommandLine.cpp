@@ -34,7 +34,7 @@ int report(const QString &date, const QString &name, const std::optional<QString
         format = Report::formatOf(*output);
         if (!format) {
             complain(QStringLiteral("Неизвестный вид файла «%1»: отчёт записывается в файлы %2.")
-                         .arg(*output, Report::knownExtensions()));
+                         .arg(Report::shownPath(*output), Report::knownExtensions()));
             return 2;
         }
     }
