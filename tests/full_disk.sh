@@ -60,8 +60,15 @@ for format in txt html pdf; do
     done
 done
 
+# Standard output on the full disk.
+fill 0
+report >"$disk/out.txt" 2>"$work/err"
+expect "standard output on a full disk: status 1" test $? -eq 1
+expect "standard output on a full disk: the message says so" \
+    grep -qF "Не удалось записать в стандартный вывод (на диске нет места)." "$work/err"
+
 # With room, the same saves are made.
-rm -f "$disk/filler"
+rm -f "$disk/filler" "$disk/out.txt"
 for format in txt html pdf; do
     cp "$work/old" "$disk/keep.$format"
     expect "$format with room: saved" report --output "$disk/keep.$format"

@@ -381,16 +381,36 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
+        const QString badDate = "Неверная дата «%2»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.\n";
+        // Blanks where the date field allows them reach the calculation, which names them.
         QTest::newRow("blank day") << QStringList {"--report", " 5.05.1983", "--output", "%1/report.pdf"} << 2
                                    << "' ' is not a valid integer value.\n";
+        QTest::newRow("blank month") << QStringList {"--report", "25. 5.1983"} << 2
+                                     << "' ' is not a valid integer value.\n";
+        // Any other shape is not a date the field can hold.
         QTest::newRow("blank year, to standard output")
-            << QStringList {"--report", "25.05.198 "} << 2 << "' ' is not a valid integer value.\n";
+            << QStringList {"--report", "25.05.198 "} << 2 << badDate.arg("25.05.198 ");
+        QTest::newRow("one digit") << QStringList {"--report", "1"} << 2 << badDate.arg("1");
+        QTest::newRow("no year") << QStringList {"--report", "25.05.", "--output", "%1/report.pdf"} << 2
+                                 << badDate.arg("25.05.");
+        QTest::newRow("a dot missing") << QStringList {"--report", "2505.1983"} << 2 << badDate.arg("2505.1983");
+        QTest::newRow("a digit more") << QStringList {"--report", "25.05.19830"} << 2 << badDate.arg("25.05.19830");
+        QTest::newRow("line break after")
+            << QStringList {"--report", "25.05.1983\n"} << 2 << badDate.arg("25.05.1983␊");
+        QTest::newRow("the field's blank sign")
+            << QStringList {"--report", "_5.05.1983"} << 2 << badDate.arg("_5.05.1983");
         QTest::newRow("slashes") << QStringList {"--report", "25/05/1983", "--output", "%1/report.txt"} << 2
-                                 << "'/' is not a valid integer value.\n";
+                                 << badDate.arg("25/05/1983");
         QTest::newRow("cyrillic") << QStringList {"--report", "2б.05.1983", "--output", "%1/report.html"} << 2
-                                  << "'б' is not a valid integer value.\n";
-        QTest::newRow("empty") << QStringList {"--report", "", "--output", "%1/report.html"} << 2
-                               << "'' is not a valid integer value.\n";
+                                  << badDate.arg("2б.05.1983");
+        QTest::newRow("arabic-indic digits")
+            << QStringList {"--report", "٢٥.05.1983"} << 2 << badDate.arg("٢٥.05.1983");
+        QTest::newRow("empty") << QStringList {"--report", "", "--output", "%1/report.html"} << 2 << badDate.arg("");
+        // Shown by its start and end.
+        QTest::newRow("131,000 digits") << QStringList {"--report", QString(131000, '1')} << 2
+                                        << badDate.arg(QString(50, '1') + "…" + QString(69, '1'));
+        QTest::newRow("escape in the date") << QStringList {"--report", "\x1b[2J"} << 2 << badDate.arg("␛[2J");
+
         QTest::newRow("unknown extension")
             << QStringList {"--report", "25.05.1983", "--output", "%1/report.doc"} << 2
             << "Неизвестный вид файла «%1/report.doc»: отчёт записывается в файлы .txt, .html или .pdf.\n";
@@ -503,6 +523,55 @@ private slots:
             QVERIFY2(help.out.contains(QString::fromUtf8(option)), option);
         // Qt's own words, in Russian.
         QVERIFY2(help.out.contains("Параметры:"), qPrintable(help.out));
+    }
+
+    // Standard output that takes nothing: a message and status 1, never a
+    // silent success.
+    void standardOutputFull_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("report") << QStringList {"--report", "25.05.1983"};
+        QTest::newRow("version") << QStringList {"--version"};
+        QTest::newRow("help") << QStringList {"-h"};
+    }
+    void standardOutputFull()
+    {
+        QFETCH(QStringList, arguments);
+        const Run r = run(arguments, terminal(), "/dev/full");
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, "Не удалось записать в стандартный вывод (на диске нет места).\n");
+    }
+
+    // Control characters of a name are shown as signs on standard output,
+    // where a terminal would act on them; a file keeps them as typed.
+    void controlCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("escape sequence") << "Иван\x1b[31m\x1b]0;x\x07"
+                                         << "Иван␛[31m␛]0;x␇";
+        QTest::newRow("backspace and delete") << "Ann\bB\x7f"
+                                              << "Ann␈B␡";
+        QTest::newRow("C1 control sequence introducer") << "Ann\u009b2J"
+                                                        << "Ann\uFFFD2J";
+        QTest::newRow("none") << "Анна-Мария O'Neil"
+                              << "Анна-Мария O'Neil";
+    }
+    void controlCharacters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        const Run r = run({"--report", "25.05.1983", "--name", name});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.split('\n')[2], "Имя: " + shown);
+        static const QRegularExpression control(QStringLiteral("[\\x00-\\x08\\x0b-\\x1f\\x7f-\\x9f]"));
+        QVERIFY(!r.out.contains(control));
+
+        const QString txt = dir.filePath("report.txt");
+        QCOMPARE(run({"--report", "25.05.1983", "--name", name, "--output", txt}).status, 0);
+        QFile file(txt);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()).split('\n')[2], "Имя: " + name);
     }
 
     // A symbolic link to a regular file: the file it leads to is replaced, the link stays.

@@ -448,6 +448,18 @@ std::optional<QString> save(const QTextDocument &report, Format format, const QS
     return std::nullopt;
 }
 
+QString forTerminal(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            continue;
+        if (const std::optional<QChar> picture = controlPicture(c))
+            c = *picture;
+    }
+    return shown;
+}
+
 QString quoted(const QString &text)
 {
     constexpr qsizetype Longest = 120, Start = 50;

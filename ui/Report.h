@@ -54,6 +54,12 @@ std::optional<QString> save(const QTextDocument &report, Format format, const QS
 // Russian for the errors a file's writing meets, else as the system words it.
 QString systemError(int error);
 
+// `text` with every control character drawn as a visible sign, so that it
+// cannot act on a terminal: C0 controls and DEL as their symbols from
+// Unicode's Control Pictures (ESC as U+241B "␛"), C1 controls as U+FFFD.
+// Line breaks and tabs are kept, for text laid out in lines.
+QString forTerminal(const QString &text);
+
 // `text` as a message quotes it: every control character visible, line
 // breaks too, and when longer than 120 characters, its start and its end
 // around "…".
