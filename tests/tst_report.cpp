@@ -1,6 +1,7 @@
 // The report of a date: what it holds and in what order, as text, HTML and
 // PDF; the command line that writes it; the report window.
 #include "BoxWatcher.h"
+#include "CommandLine.h"
 #include "DateEdit.h"
 #include "Project1.h"
 #include "Report.h"
@@ -525,6 +526,38 @@ private slots:
         QVERIFY2(help.out.contains("Параметры:"), qPrintable(help.out));
     }
 
+    // Before the application is made, the arguments tell whether the
+    // windows are wanted: not when they name an option of the program's
+    // own, which then runs off screen.
+    void wantsWindows_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("windows");
+        QTest::newRow("none") << QStringList {} << true;
+        QTest::newRow("Qt's options") << QStringList {"-style", "fusion", "--platform", "xcb", "-reverse"} << true;
+        QTest::newRow("a mistake") << QStringList {"--repot", "25.05.1983"} << true;
+        QTest::newRow("after --") << QStringList {"--", "--report"} << true;
+        QTest::newRow("report") << QStringList {"--report", "25.05.1983"} << false;
+        QTest::newRow("report=") << QStringList {"-reverse", "--report=25.05.1983"} << false;
+        QTest::newRow("output alone") << QStringList {"--output", "a.pdf"} << false;
+        QTest::newRow("-h") << QStringList {"-h"} << false;
+        QTest::newRow("-?") << QStringList {"-?"} << false;
+        QTest::newRow("help-all") << QStringList {"--help-all"} << false;
+        QTest::newRow("-v") << QStringList {"-v"} << false;
+    }
+    void wantsWindows()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, windows);
+        QList<QByteArray> bytes {"tessarion"};
+        for (const QString &a : arguments)
+            bytes << a.toLocal8Bit();
+        std::vector<const char *> argv;
+        for (const QByteArray &b : bytes)
+            argv.push_back(b.constData());
+        QCOMPARE(CommandLine::wantsWindows(int(argv.size()), argv.data()), windows);
+    }
+
     // Standard output that takes nothing: a message and status 1, never a
     // silent success.
     void standardOutputFull_data()
@@ -540,6 +573,48 @@ private slots:
         const Run r = run(arguments, terminal(), "/dev/full");
         QCOMPARE(r.status, 1);
         QCOMPARE(r.err, "Не удалось записать в стандартный вывод (на диске нет места).\n");
+    }
+
+    // The command line needs no display, whatever the environment names:
+    // here an X display and a Wayland one that nothing serves, and no
+    // session folder. Nothing is said on standard error.
+    void unreachableDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("report") << QStringList {"--report", "25.05.1983"} << "Дата рождения 25.05.1983\n";
+        QTest::newRow("PDF report") << QStringList {"--report", "25.05.1983", "--output", "%1/report.pdf"} << "";
+        QTest::newRow("version") << QStringList {"--version"} << "tessarion " TESSARION_VERSION "\n";
+        QTest::newRow("help") << QStringList {"--help"} << "Использование: ";
+        QTest::newRow("bad date") << QStringList {"--report", "1"} << "";
+    }
+    void unreachableDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        for (QString &a : arguments)
+            a.replace("%1", dir.path());
+        QProcessEnvironment env = terminal();
+        env.insert("DISPLAY", ":99");
+        env.insert("WAYLAND_DISPLAY", "nonexistent");
+        env.remove("XDG_RUNTIME_DIR");
+        const Run r = run(arguments, env);
+        if (QTest::currentDataTag() == QLatin1String("bad date")) {
+            QCOMPARE(r.status, 2);
+            QVERIFY2(r.err.startsWith("Неверная дата «1»"), qPrintable(r.err));
+            return;
+        }
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        if (output.isEmpty())
+            QCOMPARE(r.out, QString());
+        else
+            QVERIFY2(r.out.startsWith(output), qPrintable(r.out));
+        if (arguments.contains("--output")) {
+            QFile pdf(arguments.last());
+            QVERIFY(pdf.open(QIODevice::ReadOnly));
+            QCOMPARE(pdf.read(5), "%PDF-");
+        }
     }
 
     // Control characters of a name are shown as signs on standard output,

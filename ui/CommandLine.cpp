@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
@@ -93,6 +95,27 @@ int report(const QString &date, const QString &name, const std::optional<QString
 }
 
 } // namespace
+
+bool wantsWindows(int argc, const char *const *argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--")
+            break;
+        if (argument == "-h" || argument == "-?" || argument == "-v")
+            return false;
+        if (!argument.starts_with("--"))
+            continue;
+        std::string_view name = argument.substr(2);
+        name = name.substr(0, name.find('='));
+        // The long options run() knows.
+        static constexpr std::array<std::string_view, 6> own {"report", "name",     "output",
+                                                              "help",   "help-all", "version"};
+        if (std::find(own.begin(), own.end(), name) != own.end())
+            return false;
+    }
+    return true;
+}
 
 std::optional<int> run(const QStringList &arguments)
 {
