@@ -1,6 +1,7 @@
 // The report of a date: what it holds and in what order, as text, HTML and
 // PDF; the command line that writes it; the report window.
 #include "BoxWatcher.h"
+#include "CommandLine.h"
 #include "DateEdit.h"
 #include "Project1.h"
 #include "Report.h"
@@ -23,6 +24,10 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using tess::LineId;
@@ -102,15 +107,25 @@ class TestReport : public QObject
         QTest::keyClick(&w->Main, Qt::Key_R, Qt::ControlModifier);
     }
 
-    // The program run with `arguments` as from a terminal without a display.
-    Run run(const QStringList &arguments)
+    // The environment of a terminal without a display.
+    QProcessEnvironment terminal() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
         env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+        return env;
+    }
+
+    // The program run with `arguments` in `env`, its standard output into
+    // `outputFile` when that is set; a run that takes over a minute is
+    // ended and fails.
+    Run run(const QStringList &arguments, const QProcessEnvironment &env, const QString &outputFile = {})
+    {
         QProcess process;
         process.setProcessEnvironment(env);
+        if (!outputFile.isEmpty())
+            process.setStandardOutputFile(outputFile);
         process.start(QStringLiteral(TESSARION_PROGRAM), arguments);
         Run r;
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
@@ -120,10 +135,22 @@ class TestReport : public QObject
         r.err = QString::fromUtf8(process.readAllStandardError());
         return r;
     }
+    // The program run with `arguments` as from a terminal without a display.
+    Run run(const QStringList &arguments) { return run(arguments, terminal()); }
+
+    // The file type of `path` itself, as lstat() gives it; 0 when there is nothing.
+    static mode_t typeOf(const QString &path)
+    {
+        struct stat entry = {};
+        return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 ? entry.st_mode & S_IFMT : 0;
+    }
+
+    // A named pipe at `path`.
+    static bool makeFifo(const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
 
     QStringList filesIn(const QString &path) const
     {
-        return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        return QDir(path).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     }
 
     // What the main window's clicks show for `date`, in the report's order:
@@ -280,6 +307,7 @@ private slots:
         QTest::newRow("htm") << "report.htm" << -1;
         QTest::newRow("pdf in the folder only") << "x.pdf/report" << -1;
         QTest::newRow("none") << "report" << -1;
+        QTest::newRow("100,000 characters") << QString(100000, 'a') + ".pdf" << int(Report::Format::Pdf);
     }
     void formatByExtension()
     {
@@ -348,31 +376,73 @@ private slots:
     }
 
     // A bad date, an unknown extension or a place that cannot be written:
-    // the status, a message on standard error, and no file.
+    // the status, a message on standard error, and nothing touched.
     void commandLineFailures_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
+        const QString badDate = "Неверная дата «%2»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.\n";
+        // Blanks where the date field allows them reach the calculation, which names them.
         QTest::newRow("blank day") << QStringList {"--report", " 5.05.1983", "--output", "%1/report.pdf"} << 2
                                    << "' ' is not a valid integer value.\n";
+        QTest::newRow("blank month") << QStringList {"--report", "25. 5.1983"} << 2
+                                     << "' ' is not a valid integer value.\n";
+        // Any other shape is not a date the field can hold.
         QTest::newRow("blank year, to standard output")
-            << QStringList {"--report", "25.05.198 "} << 2 << "' ' is not a valid integer value.\n";
+            << QStringList {"--report", "25.05.198 "} << 2 << badDate.arg("25.05.198 ");
+        QTest::newRow("one digit") << QStringList {"--report", "1"} << 2 << badDate.arg("1");
+        QTest::newRow("no year") << QStringList {"--report", "25.05.", "--output", "%1/report.pdf"} << 2
+                                 << badDate.arg("25.05.");
+        QTest::newRow("a dot missing") << QStringList {"--report", "2505.1983"} << 2 << badDate.arg("2505.1983");
+        QTest::newRow("a digit more") << QStringList {"--report", "25.05.19830"} << 2 << badDate.arg("25.05.19830");
+        QTest::newRow("line break after")
+            << QStringList {"--report", "25.05.1983\n"} << 2 << badDate.arg("25.05.1983␊");
+        QTest::newRow("the field's blank sign")
+            << QStringList {"--report", "_5.05.1983"} << 2 << badDate.arg("_5.05.1983");
         QTest::newRow("slashes") << QStringList {"--report", "25/05/1983", "--output", "%1/report.txt"} << 2
-                                 << "'/' is not a valid integer value.\n";
+                                 << badDate.arg("25/05/1983");
         QTest::newRow("cyrillic") << QStringList {"--report", "2б.05.1983", "--output", "%1/report.html"} << 2
-                                  << "'б' is not a valid integer value.\n";
-        QTest::newRow("empty") << QStringList {"--report", "", "--output", "%1/report.html"} << 2
-                               << "'' is not a valid integer value.\n";
+                                  << badDate.arg("2б.05.1983");
+        QTest::newRow("arabic-indic digits")
+            << QStringList {"--report", "٢٥.05.1983"} << 2 << badDate.arg("٢٥.05.1983");
+        QTest::newRow("empty") << QStringList {"--report", "", "--output", "%1/report.html"} << 2 << badDate.arg("");
+        // Shown by its start and end.
+        QTest::newRow("131,000 digits") << QStringList {"--report", QString(131000, '1')} << 2
+                                        << badDate.arg(QString(50, '1') + "…" + QString(69, '1'));
+        QTest::newRow("escape in the date") << QStringList {"--report", "\x1b[2J"} << 2 << badDate.arg("␛[2J");
+
         QTest::newRow("unknown extension")
             << QStringList {"--report", "25.05.1983", "--output", "%1/report.doc"} << 2
             << "Неизвестный вид файла «%1/report.doc»: отчёт записывается в файлы .txt, .html или .pdf.\n";
+        QTest::newRow("escape in the file's name")
+            << QStringList {"--report", "25.05.1983", "--output", "%1/\x1b]0;title\x07.doc"} << 2
+            << "Неизвестный вид файла «%1/␛]0;title␇.doc»: отчёт записывается в файлы .txt, .html или .pdf.\n";
+
+        const QString unsaved = "Не удалось сохранить отчёт в файл «%1/%2» (%3).\n";
         QTest::newRow("folder is a file") << QStringList {"--report", "25.05.1983", "--output", "%1/blocker/report.pdf"}
-                                          << 1 << "Не удалось сохранить отчёт в файл «%1/blocker/report.pdf»";
-        QTest::newRow("file is a folder") << QStringList {"--report", "25.05.1983", "--output", "%1/taken.pdf"} << 1
-                                          << "Не удалось сохранить отчёт в файл «%1/taken.pdf»";
+                                          << 1 << unsaved.arg("%1", "blocker/report.pdf", "часть пути — не папка");
+        QTest::newRow("no such folder") << QStringList {"--report", "25.05.1983", "--output", "%1/none/report.pdf"} << 1
+                                        << unsaved.arg("%1", "none/report.pdf", "нет такой папки или файла");
         QTest::newRow("read-only folder") << QStringList {"--report", "25.05.1983", "--output", "%1/locked/report.txt"}
-                                          << 1 << "Не удалось сохранить отчёт в файл «%1/locked/report.txt»";
+                                          << 1 << unsaved.arg("%1", "locked/report.txt", "нет прав доступа");
+        // Only a regular file is replaced: nothing that is not one is opened or replaced.
+        QTest::newRow("file is a folder") << QStringList {"--report", "25.05.1983", "--output", "%1/taken.pdf"} << 1
+                                          << unsaved.arg("%1", "taken.pdf", "это папка, а не обычный файл");
+        QTest::newRow("named pipe") << QStringList {"--report", "25.05.1983", "--output", "%1/fifo.txt"} << 1
+                                    << unsaved.arg("%1", "fifo.txt", "это именованный канал, а не обычный файл");
+        QTest::newRow("link to a named pipe")
+            << QStringList {"--report", "25.05.1983", "--output", "%1/to-fifo.pdf"} << 1
+            << unsaved.arg("%1", "to-fifo.pdf", "это символическая ссылка на именованный канал, а не на обычный файл");
+        QTest::newRow("link to a device")
+            << QStringList {"--report", "25.05.1983", "--output", "%1/to-null.txt"} << 1
+            << unsaved.arg("%1", "to-null.txt", "это символическая ссылка на устройство, а не на обычный файл");
+        QTest::newRow("link to a folder")
+            << QStringList {"--report", "25.05.1983", "--output", "%1/to-folder.html"} << 1
+            << unsaved.arg("%1", "to-folder.html", "это символическая ссылка на папку, а не на обычный файл");
+        QTest::newRow("link loop") << QStringList {"--report", "25.05.1983", "--output", "%1/loop.txt"} << 1
+                                   << unsaved.arg("%1", "loop.txt", "символические ссылки ведут по кругу");
+
         QTest::newRow("unknown option") << QStringList {"--repot", "25.05.1983"} << 2 << "";
         QTest::newRow("name without a report") << QStringList {"--name", "Иван"} << 2 << "";
         QTest::newRow("stray argument") << QStringList {"25.05.1983"} << 2 << "";
@@ -392,6 +462,11 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath("taken.pdf/inside"));
         QVERIFY(QDir(dir.path()).mkdir("locked"));
         QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(makeFifo(dir.filePath("fifo.txt")));
+        QVERIFY(QFile::link("fifo.txt", dir.filePath("to-fifo.pdf")));
+        QVERIFY(QFile::link("/dev/null", dir.filePath("to-null.txt")));
+        QVERIFY(QFile::link("taken.pdf", dir.filePath("to-folder.html")));
+        QVERIFY(QFile::link("loop.txt", dir.filePath("loop.txt")));
         if (QTest::currentDataTag() == QLatin1String("read-only folder") && geteuid() == 0)
             QSKIP("the superuser writes into read-only folders");
         const QStringList before = filesIn(dir.path());
@@ -404,8 +479,37 @@ private slots:
         QCOMPARE(filesIn(dir.path()), before);
         QCOMPARE(filesIn(dir.filePath("taken.pdf")), QStringList {"inside"});
         QCOMPARE(filesIn(dir.filePath("locked")), QStringList());
+        QCOMPARE(typeOf(dir.filePath("fifo.txt")), mode_t(S_IFIFO));
+        for (const char *link : {"to-fifo.pdf", "to-null.txt", "to-folder.html", "loop.txt"})
+            QCOMPARE(typeOf(dir.filePath(link)), mode_t(S_IFLNK));
+        QCOMPARE(QFileInfo(dir.filePath("to-null.txt")).symLinkTarget(), "/dev/null");
+        QCOMPARE(typeOf("/dev/null"), mode_t(S_IFCHR));
         QFile::setPermissions(dir.filePath("locked"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // A name too long for the system: the system's reason, and the name
+    // shown by its start and its end.
+    void longFileName_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pdf") << "pdf" << 1 << "Не удалось сохранить отчёт в файл «%1» (слишком длинное имя).\n";
+        QTest::newRow("unknown extension")
+            << "doc" << 2 << "Неизвестный вид файла «%1»: отчёт записывается в файлы .txt, .html или .pdf.\n";
+    }
+    void longFileName()
+    {
+        QFETCH(QString, extension);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString path = dir.filePath(QString(100000, 'a') + '.' + extension);
+        const QString shown = path.left(50) + "…" + path.right(69);
+        const Run r = run({"--report", "25.05.1983", "--output", path});
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.err, message.arg(shown));
+        QVERIFY(filesIn(dir.path()).isEmpty());
     }
 
     void helpAndVersion()
@@ -420,6 +524,170 @@ private slots:
             QVERIFY2(help.out.contains(QString::fromUtf8(option)), option);
         // Qt's own words, in Russian.
         QVERIFY2(help.out.contains("Параметры:"), qPrintable(help.out));
+    }
+
+    // Before the application is made, the arguments tell whether the
+    // windows are wanted: not when they name an option of the program's
+    // own, which then runs off screen.
+    void wantsWindows_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("windows");
+        QTest::newRow("none") << QStringList {} << true;
+        QTest::newRow("Qt's options") << QStringList {"-style", "fusion", "--platform", "xcb", "-reverse"} << true;
+        QTest::newRow("a mistake") << QStringList {"--repot", "25.05.1983"} << true;
+        QTest::newRow("after --") << QStringList {"--", "--report"} << true;
+        QTest::newRow("report") << QStringList {"--report", "25.05.1983"} << false;
+        QTest::newRow("report=") << QStringList {"-reverse", "--report=25.05.1983"} << false;
+        QTest::newRow("output alone") << QStringList {"--output", "a.pdf"} << false;
+        QTest::newRow("-h") << QStringList {"-h"} << false;
+        QTest::newRow("-?") << QStringList {"-?"} << false;
+        QTest::newRow("help-all") << QStringList {"--help-all"} << false;
+        QTest::newRow("-v") << QStringList {"-v"} << false;
+    }
+    void wantsWindows()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, windows);
+        QList<QByteArray> bytes {"tessarion"};
+        for (const QString &a : arguments)
+            bytes << a.toLocal8Bit();
+        std::vector<const char *> argv;
+        for (const QByteArray &b : bytes)
+            argv.push_back(b.constData());
+        QCOMPARE(CommandLine::wantsWindows(int(argv.size()), argv.data()), windows);
+    }
+
+    // Standard output that takes nothing: a message and status 1, never a
+    // silent success.
+    void standardOutputFull_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("report") << QStringList {"--report", "25.05.1983"};
+        QTest::newRow("version") << QStringList {"--version"};
+        QTest::newRow("help") << QStringList {"-h"};
+    }
+    void standardOutputFull()
+    {
+        QFETCH(QStringList, arguments);
+        const Run r = run(arguments, terminal(), "/dev/full");
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, "Не удалось записать в стандартный вывод (на диске нет места).\n");
+    }
+
+    // The command line needs no display, whatever the environment names:
+    // here an X display and a Wayland one that nothing serves, and no
+    // session folder. Nothing is said on standard error.
+    void unreachableDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("report") << QStringList {"--report", "25.05.1983"} << "Дата рождения 25.05.1983\n";
+        QTest::newRow("PDF report") << QStringList {"--report", "25.05.1983", "--output", "%1/report.pdf"} << "";
+        QTest::newRow("version") << QStringList {"--version"} << "tessarion " TESSARION_VERSION "\n";
+        QTest::newRow("help") << QStringList {"--help"} << "Использование: ";
+        QTest::newRow("bad date") << QStringList {"--report", "1"} << "";
+    }
+    void unreachableDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        for (QString &a : arguments)
+            a.replace("%1", dir.path());
+        QProcessEnvironment env = terminal();
+        env.insert("DISPLAY", ":99");
+        env.insert("WAYLAND_DISPLAY", "nonexistent");
+        env.remove("XDG_RUNTIME_DIR");
+        const Run r = run(arguments, env);
+        if (QTest::currentDataTag() == QLatin1String("bad date")) {
+            QCOMPARE(r.status, 2);
+            QVERIFY2(r.err.startsWith("Неверная дата «1»"), qPrintable(r.err));
+            return;
+        }
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        if (output.isEmpty())
+            QCOMPARE(r.out, QString());
+        else
+            QVERIFY2(r.out.startsWith(output), qPrintable(r.out));
+        if (arguments.contains("--output")) {
+            QFile pdf(arguments.last());
+            QVERIFY(pdf.open(QIODevice::ReadOnly));
+            QCOMPARE(pdf.read(5), "%PDF-");
+        }
+    }
+
+    // Control characters of a name are shown as signs on standard output,
+    // where a terminal would act on them; a file keeps them as typed.
+    void controlCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("escape sequence") << "Иван\x1b[31m\x1b]0;x\x07"
+                                         << "Иван␛[31m␛]0;x␇";
+        QTest::newRow("backspace and delete") << "Ann\bB\x7f"
+                                              << "Ann␈B␡";
+        QTest::newRow("C1 control sequence introducer") << "Ann\u009b2J"
+                                                        << "Ann\uFFFD2J";
+        QTest::newRow("none") << "Анна-Мария O'Neil"
+                              << "Анна-Мария O'Neil";
+    }
+    void controlCharacters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        const Run r = run({"--report", "25.05.1983", "--name", name});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.split('\n')[2], "Имя: " + shown);
+        static const QRegularExpression control(QStringLiteral("[\\x00-\\x08\\x0b-\\x1f\\x7f-\\x9f]"));
+        QVERIFY(!r.out.contains(control));
+
+        const QString txt = dir.filePath("report.txt");
+        QCOMPARE(run({"--report", "25.05.1983", "--name", name, "--output", txt}).status, 0);
+        QFile file(txt);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()).split('\n')[2], "Имя: " + name);
+    }
+
+    // A symbolic link to a regular file: the file it leads to is replaced, the link stays.
+    void linkToAFile()
+    {
+        QVERIFY(QDir(dir.path()).mkdir("kept"));
+        QFile old(dir.filePath("kept/report.txt"));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old\n") == 4);
+        old.close();
+        QVERIFY(QFile::link("kept/report.txt", dir.filePath("link.txt")));
+        const Run r = run({"--report", "25.05.1983", "--output", dir.filePath("link.txt")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(typeOf(dir.filePath("link.txt")), mode_t(S_IFLNK));
+        QCOMPARE(QFileInfo(dir.filePath("link.txt")).symLinkTarget(), dir.filePath("kept/report.txt"));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QVERIFY(old.readAll().startsWith("Дата рождения 25.05.1983\n"));
+        QCOMPARE(filesIn(dir.filePath("kept")), QStringList {"report.txt"});
+    }
+
+    // How messages quote what was typed: visible, and short.
+    void quoted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "/home/ivan/отчёт.pdf"
+                               << "/home/ivan/отчёт.pdf";
+        QTest::newRow("controls, line breaks too") << "a\nb\tc\x1b"
+                                                   << "a␊b␉c␛";
+        QTest::newRow("120 characters, whole") << QString(120, 'x') << QString(120, 'x');
+        QTest::newRow("121 characters") << QString(50, 'a') + "bb" + QString(69, 'c')
+                                        << QString(50, 'a') + "…" + QString(69, 'c');
+        // A character outside the basic plane is never cut in two.
+        QTest::newRow("pairs at the cuts")
+            << "x" + QString("😀").repeated(100) << "x" + QString("😀").repeated(24) + "…" + QString("😀").repeated(34);
+    }
+    void quoted()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(Report::quoted(text), shown);
     }
 
     // Файл → Отчёт… (Ctrl+R) can be chosen in the Computed state only.
@@ -592,6 +860,59 @@ private slots:
         QVERIFY2(boxes->texts.first().startsWith("Не удалось сохранить отчёт в файл «" + unwritable + "»"),
                  qPrintable(boxes->texts.first()));
         QCOMPARE(filesIn(dir.path()), QStringList({"blocker", "report.html", "report.pdf"}));
+    }
+
+    // A save from the window that cannot be made whole: the error box names
+    // the file and the reason, and what was there stays as it was.
+    void savingFromTheWindowFails_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "fifo.pdf"
+                                    << "это именованный канал, а не обычный файл";
+        // Writes stop 4 KiB into the file, as on a disk that fills up.
+        QTest::newRow("file size limit") << "report.pdf"
+                                         << "файл больше, чем разрешено";
+    }
+    void savingFromTheWindowFails()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        const QString path = dir.filePath(file);
+        const bool pipe = QTest::currentDataTag() == QLatin1String("named pipe");
+        if (pipe) {
+            QVERIFY(makeFifo(path));
+        } else {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        }
+        openWindows();
+        make("25051983");
+        reportItem()->trigger();
+        TReport *report = reportWindow();
+
+        rlimit limit = {};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &limit) == 0);
+        const rlimit unlimited = limit;
+        const auto restore = qScopeGuard([&] {
+            ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            std::signal(SIGXFSZ, SIG_DFL);
+        });
+        if (!pipe) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            limit.rlim_cur = 4096;
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        }
+        QVERIFY(!report->saveTo(path, Report::Format::Pdf));
+        QCOMPARE(boxes->texts, QStringList {"Не удалось сохранить отчёт в файл «" + path + "» (" + reason + ")."});
+        QCOMPARE(filesIn(dir.path()), QStringList {file});
+        if (pipe) {
+            QCOMPARE(typeOf(path), mode_t(S_IFIFO));
+        } else {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), "old");
+        }
     }
 };
 

@@ -3,8 +3,9 @@
 
 #include "readings/Readings.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextCursor>
@@ -14,6 +15,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using tess::LineId;
 
@@ -279,7 +285,11 @@ QString extensionOf(Format format)
 
 std::optional<Format> formatOf(const QString &fileName)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    // The name's text alone: the file need not exist, and a name too long
+    // for the system has its error from the writing.
+    const QString name = fileName.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot < 0 ? QString() : name.mid(dot + 1).toLower();
     for (const Format format : {Format::Text, Format::Html, Format::Pdf}) {
         if (suffix == extensionOf(format))
             return format;
@@ -292,31 +302,186 @@ QString knownExtensions()
     return QStringLiteral(".txt, .html или .pdf");
 }
 
+QString systemError(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("на диске нет места");
+    case EDQUOT:
+        return QStringLiteral("исчерпана дисковая квота");
+    case EFBIG:
+        return QStringLiteral("файл больше, чем разрешено");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав доступа");
+    case EROFS:
+        return QStringLiteral("диск доступен только для чтения");
+    case ENOENT:
+        return QStringLiteral("нет такой папки или файла");
+    case ENOTDIR:
+        return QStringLiteral("часть пути — не папка");
+    case EISDIR:
+        return QStringLiteral("это папка");
+    case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя");
+    case ELOOP:
+        return QStringLiteral("символические ссылки ведут по кругу");
+    case EIO:
+        return QStringLiteral("ошибка ввода-вывода");
+    default:
+        return QString::fromLocal8Bit(std::generic_category().message(error));
+    }
+}
+
+namespace {
+
+// The sign that shows a control character; none for any other character.
+std::optional<QChar> controlPicture(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x20)
+        return QChar(char16_t(0x2400 + u));
+    if (u == 0x7f)
+        return QChar(char16_t(0x2421));
+    if (u >= 0x80 && u < 0xa0)
+        return QChar(QChar::ReplacementCharacter);
+    return std::nullopt;
+}
+
+// Why a report may not replace what is at `path`, or none: a regular file, through any
+// symbolic links, or no file at all yet. Nothing is opened, so a named pipe cannot block.
+std::optional<QString> refusal(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat target = {};
+    if (::stat(name.constData(), &target) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional(systemError(errno));
+    if (S_ISREG(target.st_mode))
+        return std::nullopt;
+    // What is there, as "это …" and as "ссылка на …" name it.
+    QString kind = QStringLiteral("особый файл");
+    if (S_ISDIR(target.st_mode))
+        kind = QStringLiteral("папка");
+    else if (S_ISFIFO(target.st_mode))
+        kind = QStringLiteral("именованный канал");
+    else if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode))
+        kind = QStringLiteral("устройство");
+    else if (S_ISSOCK(target.st_mode))
+        kind = QStringLiteral("сокет");
+    const QString linkedKind = S_ISDIR(target.st_mode) ? QStringLiteral("папку") : kind;
+    struct stat entry = {};
+    if (::lstat(name.constData(), &entry) == 0 && S_ISLNK(entry.st_mode))
+        return QStringLiteral("это символическая ссылка на %1, а не на обычный файл").arg(linkedKind);
+    return QStringLiteral("это %1, а не обычный файл").arg(kind);
+}
+
+// `report` in `format`, whole.
+QByteArray encoded(const QTextDocument &report, Format format)
+{
+    switch (format) {
+    case Format::Text:
+        return toText(report).toUtf8();
+    case Format::Html:
+        return toHtml(report).toUtf8();
+    case Format::Pdf:
+        break;
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setTitle(report.metaInformation(QTextDocument::DocumentTitle));
+        pdf.setCreator(programName() + QLatin1Char(' ') + QStringLiteral(TESSARION_VERSION));
+        print(report, &pdf);
+    }
+    return buffer.data();
+}
+
+// Writes all of `bytes` to the file `fd` and has them reach the disk.
+// Returns 0, or the error that stopped it.
+int writeAll(int fd, const QByteArray &bytes)
+{
+    const char *at = bytes.constData();
+    for (qsizetype left = bytes.size(); left > 0;) {
+        const ssize_t written = ::write(fd, at, static_cast<std::size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        at += written;
+        left -= written;
+    }
+    // A disk that reserves no space as it is written tells of its lack here.
+    return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+} // namespace
+
 std::optional<QString> save(const QTextDocument &report, Format format, const QString &path)
 {
+    const auto failure = [&path](const QString &reason) {
+        return QStringLiteral("Не удалось сохранить отчёт в файл «%1» (%2).").arg(shownPath(path), reason);
+    };
+    // QSaveFile keeps only the system's words for an error, in the language
+    // of the user's locale; the error number it leaves gives the reason.
+    const auto reason = [](int error, const QSaveFile &file) {
+        return error != 0 ? systemError(error) : file.errorString();
+    };
+    if (const std::optional<QString> refused = refusal(path))
+        return failure(*refused);
+
+    const QByteArray bytes = encoded(report, format);
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        switch (format) {
-        case Format::Text:
-            file.write(toText(report).toUtf8());
-            break;
-        case Format::Html:
-            file.write(toHtml(report).toUtf8());
-            break;
-        case Format::Pdf: {
-            QPdfWriter pdf(&file);
-            pdf.setPageSize(QPageSize(QPageSize::A4));
-            pdf.setTitle(report.metaInformation(QTextDocument::DocumentTitle));
-            pdf.setCreator(programName() + QLatin1Char(' ') + QStringLiteral(TESSARION_VERSION));
-            print(report, &pdf);
-            break;
-        }
-        }
-        if (file.commit())
-            return std::nullopt;
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(reason(errno, file));
+    // Written past QSaveFile, which renames a file into place even when
+    // some of it could not be written.
+    if (const int error = writeAll(file.handle(), bytes)) {
+        file.cancelWriting();
+        return failure(systemError(error));
     }
-    return QStringLiteral("Не удалось сохранить отчёт в файл «%1» (%2).")
-        .arg(QDir::toNativeSeparators(path), file.errorString());
+    errno = 0;
+    if (!file.commit())
+        return failure(reason(errno, file));
+    return std::nullopt;
+}
+
+QString forTerminal(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            continue;
+        if (const std::optional<QChar> picture = controlPicture(c))
+            c = *picture;
+    }
+    return shown;
+}
+
+QString quoted(const QString &text)
+{
+    constexpr qsizetype Longest = 120, Start = 50;
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (const std::optional<QChar> picture = controlPicture(c))
+            c = *picture;
+    }
+    if (shown.size() <= Longest)
+        return shown;
+    // Cut between characters, never inside a surrogate pair.
+    qsizetype head = Start, tail = shown.size() - (Longest - Start - 1);
+    if (shown.at(head).isLowSurrogate())
+        --head;
+    if (shown.at(tail).isLowSurrogate())
+        ++tail;
+    return shown.left(head) + QChar(0x2026) + shown.mid(tail);
+}
+
+QString shownPath(const QString &path)
+{
+    return quoted(QDir::toNativeSeparators(path));
 }
 
 } // namespace Report

@@ -4,6 +4,7 @@
 #include "Project1.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <fontconfig/fontconfig.h>
 
@@ -31,11 +32,16 @@ bool haveDesktop()
 
 int main(int argc, char *argv[])
 {
-    // The command line opens no window: without a desktop it draws off
-    // screen, where fonts still work for the PDF report.
-    const bool desktop = haveDesktop();
-    if (!desktop)
+    // The command line opens no window and draws off screen, whatever display
+    // the environment names and whether it can be reached; fonts still work
+    // there for the PDF report. So do the windows without a desktop, only to
+    // say that they need one. Off screen, what Qt warns of the session as it
+    // starts (no XDG_RUNTIME_DIR) concerns nothing the run does.
+    const bool onScreen = CommandLine::wantsWindows(argc, argv) && haveDesktop();
+    if (!onScreen) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
+    }
 
     // Fontconfig reads its configuration and the font directories' caches
     // on a second thread while the application connects to the display:
@@ -45,11 +51,13 @@ int main(int argc, char *argv[])
     std::jthread fontsLoading([] { FcInit(); });
     QApplication app(argc, argv);
     fontsLoading.join();
+    if (!onScreen)
+        QLoggingCategory::setFilterRules({});
     SetUpApplication(app);
     if (const std::optional<int> status = CommandLine::run(QApplication::arguments()))
         return *status;
 
-    if (!desktop) {
+    if (!onScreen) {
         std::fputs(
             "Система Тессариона - программа для рабочего стола: запустите её в графическом сеансе.\n"
             "Tessarion is a desktop program and needs a desktop session (no DISPLAY or WAYLAND_DISPLAY is set).\n",
