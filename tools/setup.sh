@@ -40,8 +40,8 @@ TEST_PACKAGES="xvfb xauth xdotool x11-utils openbox imagemagick dbus at-spi2-cor
 TEST_PACKAGES="$TEST_PACKAGES dpkg-dev file lintian appstream desktop-file-utils libqt6sql6-sqlite qt6-translations-l10n"
 # Wayland compositors of their own, and a person's tools for them: sway
 # (headless) with a virtual keyboard (wtype) and screenshots (grim), and
-# weston, drawn into an X server; with Qt's Wayland platform.
-TEST_PACKAGES="$TEST_PACKAGES qt6-wayland sway wtype grim weston"
+# weston, drawn into an X server; with Qt's Wayland platform, and XWayland.
+TEST_PACKAGES="$TEST_PACKAGES qt6-wayland sway wtype grim weston xwayland"
 
 # need_clang_runtime: the sanitizer and fuzzer runtimes of the installed clang.
 need_clang_runtime() {

@@ -119,6 +119,12 @@ private:
     QWidget *window_;
 };
 
+// Qt's own Wayland platform; XWayland's X server takes any size.
+bool onWaylandItself()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 void showAndWaitForFirstFrame(QWidget *window)
@@ -132,7 +138,7 @@ void showAndWaitForFirstFrame(QWidget *window)
 
 bool isWayland()
 {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return onWaylandItself() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 void bringToFront(QWidget *window)
@@ -145,7 +151,7 @@ void bringToFront(QWidget *window)
 
 void acceptSizesFromTheDesktop(QWidget *window)
 {
-    if (isWayland())
+    if (onWaylandItself())
         new SizesFromTheDesktop(window);
 }
 

@@ -7,9 +7,9 @@ class QWidget;
 
 namespace Desktop {
 
-// True on a Wayland desktop, where the compositor places windows, stacks a
-// window above its parent only once the parent is on screen, and tells no
-// program where its panels are.
+// True on a Wayland desktop, the program's windows on it natively or through
+// XWayland: the compositor places windows, stacks a window above its parent
+// only once the parent is on screen, and tells no program where its panels are.
 bool isWayland();
 
 // Shows `window`, and returns once its first frame is on screen (or, on a

@@ -9,6 +9,7 @@ Usage: sway_walk.py PROGRAM SHOTS_DIR
 import glob
 import json
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -103,7 +104,7 @@ def all_inside(what):
 
 def start(scale, log_protocol=False, **env):
     swaymsg("output", "HEADLESS-1", "scale", str(scale))
-    program = Program(PROGRAM, dict(session, QT_QPA_PLATFORM="wayland", **env), log_protocol)
+    program = Program(PROGRAM, {**session, "QT_QPA_PLATFORM": "wayland", **env}, log_protocol)
     wait_for("the start window", lambda: "Fbegin" in titles() and MAIN in titles())
     return program
 
@@ -167,6 +168,25 @@ try:
         shot(f"help-{name}")
         all_inside(f"{label}, the help")
         program.stop()
+
+    # Through XWayland, as where Qt's Wayland platform is not installed.
+    if shutil.which("Xwayland"):
+        display_file = os.path.join(RUNTIME, "x-display")
+        swaymsg("output", "HEADLESS-1", "scale", "1")
+        swaymsg("exec", f"echo $DISPLAY > {display_file}")
+        x_display = wait_for("XWayland", lambda: os.path.exists(display_file) and open(display_file).read().strip())
+        program = start(1, QT_QPA_PLATFORM="xcb", DISPLAY=x_display)
+        shot("start-xwayland")
+        check("XWayland: start window above the main window, with the keyboard",
+              settle(lambda: above("Fbegin", MAIN) and focused() == "Fbegin"), True)
+        keys("Return")
+        wait_for("the start window to go", lambda: "Fbegin" not in titles())
+        keys("Return", "ctrl+r")
+        report = wait_for("the report", lambda: next((t for t in titles() if t.startswith("Отчёт: ")), None))
+        check("XWayland: Enter put the start window away and Enter calculated", report, "Отчёт: 25.05.1983")
+        program.stop()
+    else:
+        print("skipped: XWayland (Debian package xwayland) is not installed", flush=True)
 finally:
     if program:
         program.stop()

@@ -1,0 +1,197 @@
+// The windows as a window manager (Openbox, in an X server of the test's own)
+// frames and places them: each shown at its size at once, and each back where
+// it was when opened again.
+#include "BoxWatcher.h"
+#include "CardIndex.h"
+#include "HelpFile.h"
+#include "Project1.h"
+#include "ReportWindow.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The sizes a window has from the moment it is shown.
+class SizeWatch : public QObject
+{
+public:
+    explicit SizeWatch(QWidget *window)
+        : window_(window)
+    {
+        window->installEventFilter(this);
+    }
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && window_->isVisible())
+            sizes << window_->size();
+        return false;
+    }
+
+private:
+    QWidget *window_;
+};
+
+// Waits until the window manager has framed `window` and left it in place.
+bool settled(QWidget *window)
+{
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    if (!QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, 5000))
+        return false;
+    QRect last;
+    for (int i = 0; i < 20 && last != window->frameGeometry(); ++i) {
+        last = window->frameGeometry();
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestWindowManager : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir data;
+    std::unique_ptr<BoxWatcher> boxes;
+    std::unique_ptr<Windows> w;
+
+    // The windows the test opens, each by the way a person opens it.
+    QWidget *open(const QString &which)
+    {
+        if (which == "help") {
+            w->FormHelp.showPage(TFormHelp::IndexPage);
+            return &w->FormHelp;
+        }
+        if (which == "report") {
+            w->Main.BtmReportClick();
+            return w->Main.findChild<TReport *>();
+        }
+        if (which == "reading") {
+            w->Main.Number1Click();
+            return &w->Numeral;
+        }
+        w->Main.BtmCardsClick();
+        return w->Main.findChild<TCardIndex *>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(data.isValid());
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        SetUpApplication(*qApp);
+        QCOMPARE(QApplication::platformName(), "xcb");
+    }
+
+    void init()
+    {
+        boxes = std::make_unique<BoxWatcher>();
+        w = std::make_unique<Windows>();
+        w->showAtStart();
+        w->Fbegin.BtnOKClick();
+        QVERIFY(settled(&w->Main));
+        w->Main.findChild<QPushButton *>("Make")->click();
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        QCOMPARE(boxes->texts, QStringList());
+        boxes.reset();
+    }
+
+    // Its first frame has the window's size: the window manager's frame is
+    // known before the window is shown, and no second size follows.
+    void shownAtItsSizeAtOnce_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("help") << "help";
+        QTest::newRow("report") << "report";
+    }
+
+    void shownAtItsSizeAtOnce()
+    {
+        QFETCH(QString, window);
+        std::unique_ptr<SizeWatch> watch;
+        // The report window is made as it is first opened: watch it from then on.
+        struct Made : QObject
+        {
+            std::function<void(QWidget *)> made;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show && watched->isWidgetType()
+                    && static_cast<QWidget *>(watched)->isWindow())
+                    made(static_cast<QWidget *>(watched));
+                return false;
+            }
+        } shown;
+        QList<QSize> atShow;
+        shown.made = [&](QWidget *shownWindow) {
+            if (!watch) {
+                atShow << shownWindow->size();
+                watch = std::make_unique<SizeWatch>(shownWindow);
+            }
+        };
+        qApp->installEventFilter(&shown);
+        QWidget *opened = open(window);
+        qApp->removeEventFilter(&shown);
+        QVERIFY(opened);
+        QVERIFY(settled(opened));
+        QCOMPARE(watch->sizes, QList<QSize>());
+        if (window == "help")
+            QCOMPARE(opened->frameGeometry().size(), QSize(788, 594));
+    }
+
+    // Closed and opened again, a window is where it was, frame and all:
+    // where it first came, or where it was moved to.
+    void backWhereItWas_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("escape"); // closed with Escape, or by its close box
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("help, Escape") << "help" << true << false;
+        QTest::newRow("report, close box") << "report" << false << false;
+        QTest::newRow("reading, Escape") << "reading" << true << false;
+        QTest::newRow("card index, Escape") << "card index" << true << false;
+        QTest::newRow("card index, close box") << "card index" << false << false;
+        QTest::newRow("card index moved, Escape") << "card index" << true << true;
+        QTest::newRow("help moved, close box") << "help" << false << true;
+    }
+
+    void backWhereItWas()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, escape);
+        QFETCH(bool, moved);
+        QWidget *opened = open(window);
+        QVERIFY(opened);
+        QVERIFY(settled(opened));
+        if (moved) {
+            opened->move(opened->pos() + QPoint(40, 30));
+            QVERIFY(settled(opened));
+        }
+        const QRect before = opened->frameGeometry();
+        for (int time = 1; time <= 3; ++time) {
+            if (escape)
+                QTest::keyClick(opened, Qt::Key_Escape);
+            else
+                opened->close();
+            QTRY_VERIFY(!opened->isVisible());
+            QCOMPARE(open(window), opened);
+            QVERIFY(settled(opened));
+            QCOMPARE(opened->frameGeometry(), before);
+        }
+    }
+};
+
+QTEST_MAIN(TestWindowManager)
+#include "tst_windowmanager.moc"
