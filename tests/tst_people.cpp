@@ -34,8 +34,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QCryptographicHash>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(Person)
@@ -174,6 +181,59 @@ class TestPeople : public QObject
         if (QFile::exists(path()))
             QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
                                               | QFile::ReadOther | QFile::WriteOther);
+    }
+
+    // What the card index's folder holds: each name, and for a file its
+    // bytes' checksum and its time of change. A log's index ("-shm") is
+    // shared memory that any reader may write: only its name counts.
+    QStringList folderState() const
+    {
+        QStringList state;
+        const QFileInfoList entries = QDir(folder()).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            QString line = entry.fileName();
+            if (entry.isFile() && !entry.isSymLink() && !line.endsWith("-shm")) {
+                line += QStringLiteral(" %1 %2").arg(
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(contents(entry.filePath()), QCryptographicHash::Md5).toHex()),
+                    entry.lastModified().toString(Qt::ISODateWithMs));
+            }
+            state << line;
+        }
+        return state;
+    }
+
+    // Runs the current test, its row included, again in a process of an
+    // ordinary user: root may write wherever it likes, whatever the
+    // permissions say. That process keeps its files in a folder of its own.
+    void runAsOrdinaryUser()
+    {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty())
+            QSKIP("setpriv is missing: it runs this test as an ordinary user");
+        const passwd *nobody = ::getpwnam("nobody");
+        QVERIFY(nobody);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(::chown(QFile::encodeName(home.path()).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"TMPDIR", "HOME"})
+            environment.insert(name, home.path());
+        environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        QString test = QString::fromLatin1(QTest::currentTestFunction());
+        if (QTest::currentDataTag())
+            test += ':' + QString::fromUtf8(QTest::currentDataTag());
+        QProcess user;
+        user.setProcessEnvironment(environment);
+        user.setProcessChannelMode(QProcess::MergedChannels);
+        user.start(setpriv, {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                             QCoreApplication::applicationFilePath(), test});
+        QVERIFY2(user.waitForFinished(120000), "the test as an ordinary user did not finish");
+        const QByteArray output = user.readAll();
+        QVERIFY2(user.exitStatus() == QProcess::NormalExit && user.exitCode() == 0, output.constData());
+        if (output.contains("\nSKIP "))
+            QSKIP(output.constData());
     }
 
     void seed(const QList<Person> &people)
@@ -372,81 +432,166 @@ private slots:
     void openFailures_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("wal");
         QTest::addColumn<QString>("message");
-        QTest::newRow("random bytes") << "random"
-                                      << "Файл картотеки «%1» повреждён или не является базой данных. Программа его "
-                                         "не изменяет.";
-        QTest::newRow("newer schema") << "newer"
-                                      << "Картотека «%1» записана более новой версией программы. Эта версия её не "
-                                         "открывает и не изменяет.";
-        QTest::newRow("another program's database") << "foreign"
-                                                    << "Файл «%1» не является картотекой. Программа его не изменяет.";
-        QTest::newRow("read-only folder") << "read-only"
-                                          << "Нет права записи в файл картотеки «%1» или в его папку.";
-        QTest::newRow("read-only folder, no file yet") << "read-only, missing"
-                                                       << "Нет права записи в файл картотеки «%1» или в его папку.";
-        QTest::newRow("locked by another program")
-            << "locked"
-            << "Картотека «%1» занята другой программой. Попробуйте ещё раз, когда она закончит.";
+        const QString corrupt =
+            "Файл картотеки «%1» повреждён или не является базой данных. Программа его не изменяет.";
+        const QString newer = "Картотека «%1» записана более новой версией программы. Эта версия её не открывает и не "
+                              "изменяет.";
+        const QString foreign = "Файл «%1» не является картотекой. Программа его не изменяет.";
+        const QString notAFile = "Картотекой может быть только обычный файл, а «%1» — ";
+        QTest::newRow("random bytes") << "random" << 0 << false << corrupt;
+        for (const bool wal : {false, true}) {
+            const char *mode = wal ? ", write-ahead log" : "";
+            for (const int version : {1, 0, -3, 7}) {
+                QTest::addRow("another program's database, version %d%s", version, mode)
+                    << "foreign" << version << wal << foreign;
+            }
+            QTest::addRow("a table person not this program's, version 1%s", mode)
+                << "other person" << 1 << wal << foreign;
+            QTest::addRow("newer version%s", mode) << "newer" << People::SchemaVersion + 1 << wal << newer;
+        }
+        // Its program has it open, with changes still in the log; or it
+        // stopped without closing the file, leaving them there.
+        QTest::newRow("another program's database in use") << "foreign, in use" << 1 << true << foreign;
+        QTest::newRow("newer version in use") << "newer, in use" << People::SchemaVersion + 1 << true << newer;
+        QTest::newRow("another program's database left open") << "foreign, left open" << 1 << true << foreign;
+        QTest::newRow("newer version left open") << "newer, left open" << People::SchemaVersion + 1 << true << newer;
+        QTest::newRow("a folder") << "folder" << 0 << false << notAFile + "папка.";
+        QTest::newRow("a link to /dev/null")
+            << "link to /dev/null" << 0 << false << notAFile + "ссылка на устройство «/dev/null».";
+        QTest::newRow("a named pipe") << "pipe" << 0 << false << notAFile + "именованный канал.";
+        QTest::newRow("a link to nowhere")
+            << "link to nowhere" << 0 << false << notAFile + "ссылка на «%2», которого нет.";
+        QTest::newRow("read-only folder")
+            << "read-only" << 0 << false << "Нет права записи в файл картотеки «%1» или в его папку.";
+        QTest::newRow("read-only folder, no file yet")
+            << "read-only, missing" << 0 << false << "Нет права записи в файл картотеки «%1» или в его папку.";
+        QTest::newRow("unreadable file") << "unreadable" << 0 << false << "Нет права чтения файла картотеки «%1».";
     }
 
-    // A file that cannot be used gives one message naming it, and is left
-    // byte for byte as it was.
+    // A file that is not a card index of this program, of this version or an
+    // older one, gives one message naming it, and nothing changes: its bytes
+    // and time of change stay, no file is made beside it or where a link
+    // leads, and another program using it keeps its log.
     void openFailures()
     {
         QFETCH(QString, kind);
+        QFETCH(int, version);
+        QFETCH(bool, wal);
         QFETCH(QString, message);
+        if ((kind.startsWith("read-only") || kind == "unreadable") && ::geteuid() == 0)
+            return runAsOrdinaryUser();
         const QString file = path();
-        std::unique_ptr<RawFile> locker;
+        const QString elsewhere = dir->filePath("elsewhere/people.sqlite");
+        std::unique_ptr<RawFile> user; // the other program, while it uses the file
+        int pipe = -1;
+        const auto closePipe = qScopeGuard([&pipe] {
+            if (pipe >= 0)
+                ::close(pipe);
+        });
         if (kind == "random") {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             QByteArray bytes(8192, '\0');
             QRandomGenerator(13).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
             f.write(bytes);
-        } else if (kind == "newer") {
-            RawFile raw(file);
-            QVERIFY(raw.exec("CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT)"));
-            QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = %1").arg(People::SchemaVersion + 1)));
-        } else if (kind == "foreign") {
-            RawFile raw(file);
-            QVERIFY(raw.exec("CREATE TABLE invoices (number INTEGER, total REAL)"));
-            QVERIFY(raw.exec("INSERT INTO invoices VALUES (1, 99.5)"));
+        } else if (kind.startsWith("foreign") || kind.startsWith("newer") || kind == "other person") {
+            const bool leftOpen = kind.endsWith("left open");
+            const QString made = leftOpen ? dir->filePath("made.sqlite") : file;
+            auto raw = std::make_unique<RawFile>(made);
+            if (wal)
+                QCOMPARE(raw->single("PRAGMA journal_mode = WAL").toString(), "wal");
+            if (kind.startsWith("foreign"))
+                QVERIFY(raw->exec("CREATE TABLE invoices (number INTEGER, total REAL)"));
+            else if (kind == "other person")
+                QVERIFY(raw->exec("CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT)"));
+            else
+                QVERIFY(raw->exec("CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT NOT NULL, phone TEXT)"));
+            QVERIFY(raw->exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
+            if (kind.endsWith("in use") || leftOpen) {
+                QVERIFY(raw->exec("PRAGMA wal_autocheckpoint = 0"));
+                QVERIFY(raw->exec(kind.startsWith("foreign") ? "INSERT INTO invoices VALUES (1, 99.5)"
+                                                             : "INSERT INTO person (name) VALUES ('Иванов')"));
+                QVERIFY(QFileInfo(made + "-wal").size() > 0);
+            }
+            // The files as a program stopped in the middle leaves them.
+            for (const char *side : {"", "-wal", "-shm"}) {
+                if (leftOpen)
+                    QVERIFY(QFile::copy(made + side, file + side));
+            }
+            if (kind.endsWith("in use"))
+                user = std::move(raw);
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(file));
+        } else if (kind == "link to /dev/null") {
+            QVERIFY(QFile::link("/dev/null", file));
+        } else if (kind == "pipe") {
+            QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+            // Held open at both ends, so that nothing opening it can wait for ever.
+            pipe = ::open(QFile::encodeName(file).constData(), O_RDWR | O_NONBLOCK);
+            QVERIFY(pipe >= 0);
+        } else if (kind == "link to nowhere") {
+            QVERIFY(QFile::link(elsewhere, file));
         } else if (kind.startsWith("read-only")) {
             if (kind == "read-only")
                 seed(neighbours());
-            makeFolderReadOnly();
-        } else if (kind == "locked") {
+            QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
+            QVERIFY2(!QFile(folder() + "/probe").open(QIODevice::WriteOnly), "the folder is writable");
+        } else if (kind == "unreadable") {
             seed(neighbours());
-            locker = std::make_unique<RawFile>(file);
-            QVERIFY(locker->exec("BEGIN IMMEDIATE"));
-            QVERIFY(locker->exec("DELETE FROM person"));
+            QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
         }
-        const QByteArray before = contents(file);
-        const QString expected = message.arg(shownPath(file));
+        const QStringList before = folderState();
+        const QStringList devices = QDir("/dev").entryList({"null*"}, QDir::AllEntries | QDir::System);
+        // What a fault made beside /dev/null goes when the test ends.
+        const auto tidyDevices = qScopeGuard([&devices] {
+            for (const QString &name : QDir("/dev").entryList({"null-*"}, QDir::Files | QDir::System)) {
+                if (!devices.contains(name))
+                    QFile::remove("/dev/" + name);
+            }
+        });
+        const QString expected = QString(message).replace("%1", shownPath(file)).replace("%2", shownPath(elsewhere));
 
-        {
-            std::optional<AsOrdinaryUser> user;
-            if (kind.startsWith("read-only")) {
-                user.emplace();
-                QVERIFY2(!QFile(folder() + "/probe").open(QIODevice::WriteOnly), "the folder is writable");
-            }
-            try {
-                People store(file, 200);
-                QFAIL("the file was opened");
-            } catch (const PeopleError &e) {
-                QCOMPARE(QString::fromUtf8(e.what()), expected);
-            }
-            // The window says so once and stays closed (it waits the full
-            // busy timeout, so the lock is left to the store's own case).
-            if (kind != "locked") {
-                TCardIndex cards(nullptr, file);
-                QVERIFY(!cards.showIndex());
-                QCOMPARE(boxes->texts, QStringList {expected});
-                QVERIFY(!cards.isVisible());
-            }
+        try {
+            People store(file, 200);
+            QFAIL("the file was opened");
+        } catch (const PeopleError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), expected);
         }
-        QCOMPARE(contents(file), before);
+        // The window says so once and stays closed.
+        {
+            TCardIndex cards(nullptr, file);
+            QVERIFY(!cards.showIndex());
+            QCOMPARE(boxes->texts, QStringList {expected});
+            QVERIFY(!cards.isVisible());
+        }
+        QCOMPARE(folderState(), before);
+        QCOMPARE(QDir("/dev").entryList({"null*"}, QDir::AllEntries | QDir::System), devices);
+        QVERIFY(!QFileInfo::exists(dir->filePath("elsewhere")));
+        if (user)
+            QCOMPARE(user->single("SELECT count(*) FROM sqlite_master").toInt(), 1);
+    }
+
+    // A file of no bytes, what a first start stopped before it wrote
+    // anything leaves, is an empty database to SQLite: it becomes a new
+    // card index.
+    void fileOfNoBytes()
+    {
+        QFile empty(path());
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        showWindow();
+        QCOMPARE(listed(), QStringList());
+        whenDialog([](QDialog *dialog) { fillPerson(dialog, "Иванов", "25051983", ""); });
+        QTest::keyClick(searchField(), Qt::Key_Insert);
+        QCOMPARE(listed(), QStringList {"Иванов"});
+        QCOMPARE(boxes->texts, QStringList());
+        window.reset();
+        RawFile raw(path());
+        QCOMPARE(raw.single("PRAGMA user_version").toInt(), People::SchemaVersion);
+        QCOMPARE(raw.single("PRAGMA journal_mode").toString(), "wal");
     }
 
     void search_data()

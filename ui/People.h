@@ -44,9 +44,13 @@ public:
     static QString defaultPath();
 
     // Opens the card index at `path`, making it and its folder when missing.
-    // Raises PeopleError when the file cannot be used (not a database, from
-    // a newer version, locked longer than `busyTimeoutMs`, not writable);
-    // the file is then left exactly as it was.
+    // What the file holds is read first without any means of changing it;
+    // only a card index of this program, of this version or an older one,
+    // is then opened for writing. Raises PeopleError when the path cannot be
+    // used (not a regular file, not a database, another program's database,
+    // from a newer version, locked longer than `busyTimeoutMs`, not
+    // writable); the file is then left exactly as it was, with no files of
+    // its own made beside it.
     explicit People(const QString &path, int busyTimeoutMs = DefaultBusyTimeoutMs);
     ~People();
     People(const People &) = delete;
@@ -73,6 +77,11 @@ public:
 
 private:
     void open(int busyTimeoutMs);
+    void connect(const QString &file, bool readOnly, int busyTimeoutMs);
+    void disconnect();
+    void prepareForWriting();
+    int check(const QString &begin, bool bringUpToDate);
+    int inspect() const;
     QSqlQuery run(const QString &sql, std::initializer_list<QVariant> values = {}) const;
     QVariant single(const QString &sql) const;
     QList<Person> read(QSqlQuery &query) const;
