@@ -40,7 +40,6 @@
 
 #include <fcntl.h>
 #include <functional>
-#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,29 +105,6 @@ private:
     QString name_;
 };
 
-// While it lives, file access is checked as for an ordinary user: root may
-// write into any folder whatever its permissions say.
-class AsOrdinaryUser
-{
-public:
-    AsOrdinaryUser()
-        : wasRoot_(::geteuid() == 0)
-    {
-        if (wasRoot_ && ::seteuid(65534) != 0)
-            qFatal("cannot leave root's rights");
-    }
-    ~AsOrdinaryUser()
-    {
-        if (wasRoot_ && ::seteuid(0) != 0)
-            qFatal("cannot take root's rights back");
-    }
-    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
-    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
-
-private:
-    bool wasRoot_;
-};
-
 // The lines "id<TAB>name" a writer printed in full.
 QHash<qint64, QString> reported(const QByteArray &output)
 {
@@ -170,18 +146,6 @@ class TestPeople : public QObject
     // The card index where the program keeps it, with the user's data folder in the test's folder.
     QString path() const { return dir->filePath("tessarion/people.sqlite"); }
     QString folder() const { return dir->filePath("tessarion"); }
-
-    // The card index's folder made read-only, its file (if any) writable by all.
-    void makeFolderReadOnly()
-    {
-        const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                              | QFile::ExeOther;
-        QFile::setPermissions(dir->path(), readable | QFile::WriteOwner);
-        QFile::setPermissions(folder(), readable);
-        if (QFile::exists(path()))
-            QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
-                                              | QFile::ReadOther | QFile::WriteOther);
-    }
 
     // What the card index's folder holds: each name, and for a file its
     // bytes' checksum and its time of change. A log's index ("-shm") is
@@ -234,6 +198,23 @@ class TestPeople : public QObject
         QVERIFY2(user.exitStatus() == QProcess::NormalExit && user.exitCode() == 0, output.constData());
         if (output.contains("\nSKIP "))
             QSKIP(output.constData());
+    }
+
+    // The dialogs other than message boxes `action` opens, each cancelled.
+    static int dialogsOpenedBy(const std::function<void()> &action)
+    {
+        int opened = 0;
+        QTimer closer;
+        closer.callOnTimeout([&opened] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog && !qobject_cast<QMessageBox *>(dialog)) {
+                ++opened;
+                dialog->reject();
+            }
+        });
+        closer.start(5);
+        action();
+        return opened;
     }
 
     void seed(const QList<Person> &people)
@@ -464,8 +445,6 @@ private slots:
         QTest::newRow("a named pipe") << "pipe" << 0 << false << notAFile + "именованный канал.";
         QTest::newRow("a link to nowhere")
             << "link to nowhere" << 0 << false << notAFile + "ссылка на «%2», которого нет.";
-        QTest::newRow("read-only folder")
-            << "read-only" << 0 << false << "Нет права записи в файл картотеки «%1» или в его папку.";
         QTest::newRow("read-only folder, no file yet")
             << "read-only, missing" << 0 << false << "Нет права записи в файл картотеки «%1» или в его папку.";
         QTest::newRow("unreadable file") << "unreadable" << 0 << false << "Нет права чтения файла картотеки «%1».";
@@ -534,9 +513,7 @@ private slots:
             QVERIFY(pipe >= 0);
         } else if (kind == "link to nowhere") {
             QVERIFY(QFile::link(elsewhere, file));
-        } else if (kind.startsWith("read-only")) {
-            if (kind == "read-only")
-                seed(neighbours());
+        } else if (kind == "read-only, missing") {
             QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
             QVERIFY2(!QFile(folder() + "/probe").open(QIODevice::WriteOnly), "the folder is writable");
         } else if (kind == "unreadable") {
@@ -592,6 +569,87 @@ private slots:
         RawFile raw(path());
         QCOMPARE(raw.single("PRAGMA user_version").toInt(), People::SchemaVersion);
         QCOMPARE(raw.single("PRAGMA journal_mode").toString(), "wal");
+    }
+
+    void readOnlyIndex_data()
+    {
+        QTest::addColumn<QString>("locked");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("read-only file") << "file" << false;
+        QTest::newRow("read-only folder") << "folder" << false;
+        QTest::newRow("read-only file of no bytes") << "file" << true;
+    }
+
+    // A card index that cannot be written, a read-only file in write-ahead
+    // logging (as it always is when closed) or a read-only folder: the
+    // people are shown, the window says once that they cannot be changed and
+    // offers no change, Ctrl+S says so before anything is typed, and no file
+    // is made beside the index. Made writable again, it is used as usual.
+    void readOnlyIndex()
+    {
+        if (::geteuid() == 0)
+            return runAsOrdinaryUser();
+        QFETCH(QString, locked);
+        QFETCH(bool, empty);
+        QStringList people;
+        if (empty) {
+            QFile file(path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            seed(neighbours());
+            people = names(stored());
+        }
+        const QString lockedPath = locked == "folder" ? folder() : path();
+        const QFile::Permissions writable = QFile::permissions(lockedPath);
+        QVERIFY(QFile::setPermissions(
+            lockedPath, writable & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther)));
+        const QStringList before = folderState();
+        const QString readOnly = QStringLiteral("Картотека «%1» открыта только для чтения: нет права записи в её файл "
+                                                "или в его папку.")
+                                     .arg(shownPath(path()));
+
+        showWindow();
+        QCOMPARE(listed(), people);
+        QCOMPARE(boxes->texts, QStringList {readOnly + " Добавлять, изменять и удалять людей в ней нельзя."});
+        QCOMPARE(window->windowTitle(), "Картотека (только чтение)");
+        for (const char *button : {"BtmAdd", "BtmEdit", "BtmDelete"})
+            QVERIFY2(!control(window.get(), button)->isEnabled(), button);
+        QCOMPARE(control(window.get(), "BtmOpen")->isEnabled(), !empty);
+        const int opened = dialogsOpenedBy([this] {
+            QTest::keyClick(searchField(), Qt::Key_Insert);
+            QTest::keyClick(searchField(), Qt::Key_F2);
+            list()->setFocus();
+            QTest::keyClick(list(), Qt::Key_Delete);
+        });
+        QCOMPARE(opened, 0);
+        // Once, not at each opening.
+        QTest::keyClick(list(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(window->showIndex());
+        QCOMPARE(boxes->texts.size(), 1);
+        QCOMPARE(folderState(), before);
+
+        startProgram();
+        makeWith("25051983");
+        QCOMPARE(dialogsOpenedBy([this] { pressInMain(Qt::Key_S); }), 0);
+        QCOMPARE(boxes->texts.size(), 2);
+        QCOMPARE(boxes->texts[1], readOnly + " Сохранить в неё дату нельзя.");
+        program.reset();
+        QCOMPARE(names(stored()), people);
+        QCOMPARE(folderState(), before);
+
+        QVERIFY(QFile::setPermissions(lockedPath, writable));
+        QVERIFY(window->showIndex());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(window->windowTitle(), "Картотека");
+        QVERIFY(control(window.get(), "BtmAdd")->isEnabled());
+        whenDialog([](QDialog *dialog) { fillPerson(dialog, "Сидоров", "01021990", ""); });
+        QTest::keyClick(searchField(), Qt::Key_Insert);
+        QCOMPARE(boxes->texts.size(), 2);
+        window.reset();
+        QVERIFY(names(stored()).contains("Сидоров"));
+        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList {"people.sqlite"});
     }
 
     void search_data()
@@ -1084,7 +1142,6 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("random bytes") << "random";
         QTest::newRow("newer schema") << "newer";
-        QTest::newRow("read-only folder") << "read-only";
     }
 
     // A file that cannot be used: Ctrl+K and Ctrl+S each give one message,
@@ -1097,32 +1154,24 @@ private slots:
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(4096, '\x5a'));
-        } else if (kind == "newer") {
+        } else {
             RawFile raw(file);
             QVERIFY(raw.exec("CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT)"));
             QVERIFY(raw.exec("PRAGMA user_version = 99"));
-        } else {
-            People(file).add(neighbours()[0]);
-            makeFolderReadOnly();
         }
         const QByteArray before = contents(file);
-        {
-            std::optional<AsOrdinaryUser> user;
-            if (kind == "read-only")
-                user.emplace();
-            startProgram();
-            pressInMain(Qt::Key_K);
-            QCOMPARE(boxes->texts.size(), 1);
-            QVERIFY2(boxes->texts[0].contains(shownPath(file)), qPrintable(boxes->texts[0]));
-            QVERIFY(!program->Main.findChild<TCardIndex *>()->isVisible());
+        startProgram();
+        pressInMain(Qt::Key_K);
+        QCOMPARE(boxes->texts.size(), 1);
+        QVERIFY2(boxes->texts[0].contains(shownPath(file)), qPrintable(boxes->texts[0]));
+        QVERIFY(!program->Main.findChild<TCardIndex *>()->isVisible());
 
-            makeWith("25051983");
-            QCOMPARE(control<QLabel>(&program->Main, "NDoom")->text(), "336");
-            pressInMain(Qt::Key_S);
-            QCOMPARE(boxes->texts.size(), 2);
-            QCOMPARE(boxes->texts[1], boxes->texts[0]);
-            program.reset();
-        }
+        makeWith("25051983");
+        QCOMPARE(control<QLabel>(&program->Main, "NDoom")->text(), "336");
+        pressInMain(Qt::Key_S);
+        QCOMPARE(boxes->texts.size(), 2);
+        QCOMPARE(boxes->texts[1], boxes->texts[0]);
+        program.reset();
         QCOMPARE(contents(file), before);
     }
 

@@ -80,39 +80,64 @@ TCardIndex::TCardIndex(QWidget *mainWindow, const QString &path)
         ui->Search->selectAll();
     });
 
-    // What needs a person is enabled while one is chosen.
-    const auto enableActions = [this] {
-        const bool chosen = current() != nullptr;
-        ui->BtmOpen->setEnabled(chosen);
-        ui->BtmEdit->setEnabled(chosen);
-        ui->BtmDelete->setEnabled(chosen);
-    };
-    connect(ui->List->selectionModel(), &QItemSelectionModel::currentChanged, this, enableActions);
-    connect(model_, &QAbstractItemModel::modelReset, this, enableActions);
-    enableActions();
+    connect(ui->List->selectionModel(), &QItemSelectionModel::currentChanged, this, &TCardIndex::updateActions);
+    connect(model_, &QAbstractItemModel::modelReset, this, &TCardIndex::updateActions);
+    title_ = windowTitle();
+    updateActions();
 }
 
 TCardIndex::~TCardIndex() = default;
 
+void TCardIndex::updateActions()
+{
+    // What needs a person is enabled while one is chosen; what changes the
+    // index, while it can be written.
+    const bool chosen = current() != nullptr;
+    ui->BtmOpen->setEnabled(chosen);
+    ui->BtmAdd->setEnabled(canChange());
+    ui->BtmEdit->setEnabled(chosen && canChange());
+    ui->BtmDelete->setEnabled(chosen && canChange());
+    const bool readOnly = store_ && store_->isReadOnly();
+    setWindowTitle(readOnly ? QStringLiteral("%1 (только чтение)").arg(title_) : title_);
+}
+
 People *TCardIndex::store()
 {
+    if (store_ && store_->isReadOnly()) {
+        loader_.stop();
+        store_.reset();
+    }
     if (!store_) {
         try {
             store_ = std::make_unique<People>(path_);
         } catch (const PeopleError &e) {
             ErrorBox::show(QString::fromUtf8(e.what()));
         }
+        updateActions();
     }
     return store_.get();
 }
 
 bool TCardIndex::showIndex()
 {
-    if (!store())
+    People *people = store();
+    if (!people)
         return false;
     const Person *before = current();
     reload(before ? before->id : 0);
     show();
+    // Said once, over the people listed, not at every opening of the window
+    // until the index can be written again.
+    const bool readOnly = people->isReadOnly();
+    if (readOnly && !readOnlyTold_) {
+        QMessageBox box(QMessageBox::Information, title_,
+                        people->readOnlyMessage()
+                            + QStringLiteral(" Добавлять, изменять и удалять людей в ней нельзя."),
+                        QMessageBox::Ok, this);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+        box.exec();
+    }
+    readOnlyTold_ = readOnly;
     raise();
     activateWindow();
     ui->Search->setFocus(Qt::OtherFocusReason);
@@ -122,8 +147,13 @@ bool TCardIndex::showIndex()
 
 bool TCardIndex::saveDate(const QString &date)
 {
-    if (!store())
+    People *people = store();
+    if (!people)
         return false;
+    if (people->isReadOnly()) {
+        ErrorBox::show(people->readOnlyMessage() + QStringLiteral(" Сохранить в неё дату нельзя."));
+        return false;
+    }
     TPersonDialog dialog(QStringLiteral("Сохранить в картотеку"), Person {0, {}, date, {}},
                          TPersonDialog::DateField::Fixed, parentWidget());
     if (dialog.exec() != QDialog::Accepted)
@@ -145,6 +175,8 @@ void TCardIndex::reload(qint64 select)
 
 void TCardIndex::loadPage()
 {
+    if (!store_)
+        return;
     QList<Person> page;
     try {
         page = store_->page(lastLoaded_, PageSize);
@@ -221,6 +253,8 @@ void TCardIndex::BtmOpenClick()
 
 void TCardIndex::BtmAddClick()
 {
+    if (!canChange())
+        return;
     TPersonDialog dialog(QStringLiteral("Новый человек"), Person(), TPersonDialog::DateField::Editable, this);
     if (dialog.exec() == QDialog::Accepted)
         reload(store_->add(dialog.person()));
@@ -229,7 +263,7 @@ void TCardIndex::BtmAddClick()
 void TCardIndex::BtmEditClick()
 {
     const Person *chosen = current();
-    if (!chosen)
+    if (!chosen || !canChange())
         return;
     TPersonDialog dialog(QStringLiteral("Изменить запись"), *chosen, TPersonDialog::DateField::Editable, this);
     if (dialog.exec() != QDialog::Accepted)
@@ -247,7 +281,7 @@ void TCardIndex::BtmEditClick()
 void TCardIndex::BtmDeleteClick()
 {
     const Person *chosen = current();
-    if (!chosen)
+    if (!chosen || !canChange())
         return;
     const Person person = *chosen;
     QMessageBox box(QMessageBox::Question, windowTitle(),

@@ -313,7 +313,16 @@ void People::open(int busyTimeoutMs)
     // Nothing can write before the file is known to be a card index this
     // program may change: it is first read over a read-only connection.
     connect(file, true, busyTimeoutMs);
-    check(QStringLiteral("BEGIN"), false);
+    const int version = check(QStringLiteral("BEGIN"), false);
+    readOnly_ = !QFileInfo(file).isWritable() || !QFileInfo(QFileInfo(file).absolutePath()).isWritable();
+    if (readOnly_) {
+        // A file of version 0 holds nobody yet; one of an older version
+        // would have to be brought up to date before it could be read.
+        if (version != SchemaVersion && version != 0)
+            throw PeopleError(notWritableMessage(path_));
+        hasPeople_ = version == SchemaVersion;
+        return;
+    }
     disconnect();
     connect(file, false, busyTimeoutMs);
     prepareForWriting();
@@ -383,6 +392,18 @@ int People::inspect() const
     throw PeopleError(version > SchemaVersion && people ? newerVersionMessage(path_) : foreignMessage(path_));
 }
 
+QString People::readOnlyMessage() const
+{
+    return QStringLiteral("Картотека «%1» открыта только для чтения: нет права записи в её файл или в его папку.")
+        .arg(fileName(path_));
+}
+
+void People::refuseChanges() const
+{
+    if (readOnly_)
+        throw PeopleError(readOnlyMessage());
+}
+
 QString People::folded(const QString &text)
 {
     QString f = text.toCaseFolded();
@@ -392,6 +413,8 @@ QString People::folded(const QString &text)
 
 QList<Person> People::page(const Person &after, int limit) const
 {
+    if (!hasPeople_)
+        return {};
     QSqlQuery query = run(QStringLiteral("SELECT id, name, birth_date, note FROM person WHERE (name_key, id) > (?, ?)"
                                          " ORDER BY name_key, id LIMIT ?"),
                           {folded(after.name), after.id, limit});
@@ -400,6 +423,8 @@ QList<Person> People::page(const Person &after, int limit) const
 
 QList<Person> People::all() const
 {
+    if (!hasPeople_)
+        return {};
     QSqlQuery query = run(QStringLiteral("SELECT id, name, birth_date, note FROM person ORDER BY name_key, id"));
     return read(query);
 }
@@ -417,6 +442,7 @@ QList<Person> People::read(QSqlQuery &query) const
 
 qint64 People::add(const Person &person)
 {
+    refuseChanges();
     const QSqlQuery query =
         run(QStringLiteral("INSERT INTO person (name, birth_date, note, name_key) VALUES (?, ?, ?, ?)"),
             {person.name, person.date, person.note, folded(person.name)});
@@ -425,6 +451,7 @@ qint64 People::add(const Person &person)
 
 void People::update(const Person &person)
 {
+    refuseChanges();
     const QSqlQuery query =
         run(QStringLiteral("UPDATE person SET name = ?, birth_date = ?, note = ?, name_key = ? WHERE id = ?"),
             {person.name, person.date, person.note, folded(person.name), person.id});
@@ -437,5 +464,6 @@ void People::update(const Person &person)
 
 void People::remove(qint64 id)
 {
+    refuseChanges();
     run(QStringLiteral("DELETE FROM person WHERE id = ?"), {id});
 }

@@ -46,11 +46,12 @@ public:
     // Opens the card index at `path`, making it and its folder when missing.
     // What the file holds is read first without any means of changing it;
     // only a card index of this program, of this version or an older one,
-    // is then opened for writing. Raises PeopleError when the path cannot be
-    // used (not a regular file, not a database, another program's database,
-    // from a newer version, locked longer than `busyTimeoutMs`, not
-    // writable); the file is then left exactly as it was, with no files of
-    // its own made beside it.
+    // is then opened for writing. One that cannot be written (the file or
+    // its folder) is opened read-only. Raises PeopleError when the path
+    // cannot be used (not a regular file, not a database, another program's
+    // database, from a newer version, locked longer than `busyTimeoutMs`,
+    // missing in a folder that cannot be written); the file is then left exactly as it was, with no
+    // files of its own made beside it.
     explicit People(const QString &path, int busyTimeoutMs = DefaultBusyTimeoutMs);
     ~People();
     People(const People &) = delete;
@@ -61,6 +62,12 @@ public:
     static QString folded(const QString &text);
 
     const QString &path() const { return path_; }
+
+    // True when the file or its folder cannot be written: the people can be
+    // read, and add(), update() and remove() raise readOnlyMessage().
+    bool isReadOnly() const { return readOnly_; }
+    // Says that the index is read-only and why, naming its file.
+    QString readOnlyMessage() const;
 
     // Up to `limit` people in the order of the index, by name compared in
     // its folded form, those of the same name in the order they were added.
@@ -82,10 +89,13 @@ private:
     void prepareForWriting();
     int check(const QString &begin, bool bringUpToDate);
     int inspect() const;
+    void refuseChanges() const;
     QSqlQuery run(const QString &sql, std::initializer_list<QVariant> values = {}) const;
     QVariant single(const QString &sql) const;
     QList<Person> read(QSqlQuery &query) const;
 
     QString path_;
     QString connection_;
+    bool readOnly_ = false;
+    bool hasPeople_ = true; // false for a read-only file that holds no card index yet
 };
