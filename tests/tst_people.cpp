@@ -652,6 +652,79 @@ private slots:
                  QStringList {"people.sqlite"});
     }
 
+    void writerHoldsTheLock_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("add") << "add";
+        QTest::newRow("edit") << "edit";
+        QTest::newRow("save a date from the main window") << "save";
+    }
+
+    // Another program in the middle of a change: the window lists everyone
+    // without waiting for it; a change waits a moment, not seconds, and is
+    // refused as busy, the dialog keeping what was typed to be saved once
+    // the other program is done.
+    void writerHoldsTheLock()
+    {
+        QFETCH(QString, action);
+        seed(neighbours());
+        QProcess writer;
+        writer.start(PEOPLE_WRITER, {path(), "--hold"});
+        QVERIFY(writer.waitForReadyRead(10000));
+        QCOMPARE(writer.readLine(), "holding\n");
+
+        showWindow();
+        QCOMPARE(listed().size(), neighbours().size());
+        QVERIFY(boxes->texts.isEmpty());
+        type(searchField(), "иванов");
+        QCOMPARE(chosen(), "Иванов Пётр");
+        if (action == "save") {
+            startProgram();
+            makeWith("01021990");
+        }
+
+        qint64 waited = -1;
+        QStringList keptAfterBusy;
+        bool stayedOpen = true;
+        whenDialog(
+            [&](QDialog *dialog) {
+                QElapsedTimer timer;
+                timer.start();
+                // The date saved from the main window is the one calculated there.
+                fillPerson(dialog, "Иванов Олег", action == "save" ? "" : "01021990", "брат");
+                waited = timer.elapsed();
+                if (dialog->isVisible()) {
+                    keptAfterBusy << control<QLineEdit>(dialog, "Name")->text()
+                                  << control<DateEdit>(dialog, "Date")->dateText()
+                                  << control<QLineEdit>(dialog, "Note")->text();
+                }
+                writer.closeWriteChannel();
+                QVERIFY(writer.waitForFinished(10000));
+                QTest::keyClick(control<QLineEdit>(dialog, "Note"), Qt::Key_Return);
+            },
+            &stayedOpen);
+        if (action == "save") {
+            pressInMain(Qt::Key_S);
+        } else {
+            QTest::keyClick(searchField(), action == "add" ? Qt::Key_Insert : Qt::Key_F2);
+        }
+
+        QCOMPARE(boxes->texts, QStringList {QStringLiteral("Картотека «%1» занята другой программой. Попробуйте ещё "
+                                                           "раз, когда она закончит.")
+                                                .arg(shownPath(path()))});
+        QCOMPARE(keptAfterBusy, (QStringList {"Иванов Олег", "01.02.1990", "брат"}));
+        QVERIFY2(waited < 2000, qPrintable(QString("the window waited %1 ms").arg(waited)));
+        QVERIFY(!stayedOpen);
+        QCOMPARE(writer.exitCode(), 0);
+        const QList<Person> after = stored();
+        QCOMPARE(after.size(), neighbours().size() + (action == "edit" ? 0 : 1));
+        QVERIFY(std::any_of(after.begin(), after.end(), [](const Person &p) {
+            return p.name == "Иванов Олег" && p.date == "01.02.1990" && p.note == "брат";
+        }));
+        if (action != "save")
+            QCOMPARE(chosen(), "Иванов Олег");
+    }
+
     void search_data()
     {
         QTest::addColumn<QString>("typed");
@@ -1224,7 +1297,8 @@ private slots:
     void twoPrograms()
     {
         constexpr int Written = 300;
-        People store(path());
+        // Programs that write without a person waiting, each waiting its turn.
+        People store(path(), 10000);
         QProcess writer;
         // A person at work, not a loop: a moment between one change and the next.
         writer.start(PEOPLE_WRITER, {path(), "Писатель ", QString::number(Written), "3"});

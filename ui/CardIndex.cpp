@@ -156,9 +156,10 @@ bool TCardIndex::saveDate(const QString &date)
     }
     TPersonDialog dialog(QStringLiteral("Сохранить в картотеку"), Person {0, {}, date, {}},
                          TPersonDialog::DateField::Fixed, parentWidget());
+    qint64 id = 0;
+    dialog.setSave([this, &id](const Person &person) { id = store_->add(person); });
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const qint64 id = store_->add(dialog.person());
     if (isVisible())
         reload(id);
     return true;
@@ -256,8 +257,10 @@ void TCardIndex::BtmAddClick()
     if (!canChange())
         return;
     TPersonDialog dialog(QStringLiteral("Новый человек"), Person(), TPersonDialog::DateField::Editable, this);
+    qint64 id = 0;
+    dialog.setSave([this, &id](const Person &person) { id = store_->add(person); });
     if (dialog.exec() == QDialog::Accepted)
-        reload(store_->add(dialog.person()));
+        reload(id);
 }
 
 void TCardIndex::BtmEditClick()
@@ -265,17 +268,21 @@ void TCardIndex::BtmEditClick()
     const Person *chosen = current();
     if (!chosen || !canChange())
         return;
+    const qint64 id = chosen->id;
     TPersonDialog dialog(QStringLiteral("Изменить запись"), *chosen, TPersonDialog::DateField::Editable, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const Person changed = dialog.person();
-    try {
-        store_->update(changed);
-    } catch (const PeopleError &) {
-        reload();
-        throw;
-    }
-    reload(changed.id);
+    bool failed = false;
+    dialog.setSave([this, &failed](const Person &person) {
+        try {
+            store_->update(person);
+        } catch (const PeopleError &) {
+            failed = true;
+            throw;
+        }
+    });
+    // After a change that failed the list is read again: the person may
+    // have been deleted by another program.
+    if (dialog.exec() == QDialog::Accepted || failed)
+        reload(id);
 }
 
 void TCardIndex::BtmDeleteClick()

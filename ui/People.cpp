@@ -330,8 +330,9 @@ void People::open(int busyTimeoutMs)
 
 void People::prepareForWriting()
 {
-    // Reading the file first also opens its log when it has one.
-    check(QStringLiteral("BEGIN"), false);
+    // Reading the file first also opens its log when it has one. The file
+    // is read again: another program may have changed it meanwhile.
+    const int version = check(QStringLiteral("BEGIN"), false);
 
     // Readers and the one writer do not wait for each other in write-ahead
     // logging. FULL makes each commit reach the disk before the call returns,
@@ -347,10 +348,11 @@ void People::prepareForWriting()
     }
     run(QStringLiteral("PRAGMA synchronous = FULL"));
 
-    // Taking the write lock also shows at once a file that cannot be
-    // written. Another program may have changed the file meanwhile, so it is
-    // read again under the lock.
-    check(QStringLiteral("BEGIN IMMEDIATE"), true);
+    // A file up to date is opened without waiting for another program's
+    // change to end. One to bring up to date is read again under the write
+    // lock, which also shows at once a file that cannot be written.
+    if (version < SchemaVersion)
+        check(QStringLiteral("BEGIN IMMEDIATE"), true);
 }
 
 // Reads what the file holds in a transaction begun with `begin`, brings it

@@ -30,14 +30,17 @@ public:
 
 // One connection to a card index file. Every change is one transaction,
 // written through before the call returns; several programs may use the
-// same file at once, each waiting its turn to write.
+// same file at once: reading never waits for another program's change, and
+// a change waits its turn for a short while only.
 class People
 {
 public:
     // The schema version this program writes. A file of an older version is
     // brought up to it on opening; a file of a newer one is not touched.
     static constexpr int SchemaVersion = 1;
-    static constexpr int DefaultBusyTimeoutMs = 5000;
+    // How long a change waits for another program's change to end before it
+    // is refused as busy: short enough that the window is not held up.
+    static constexpr int DefaultBusyTimeoutMs = 250;
 
     // The file the program keeps its card index in: people.sqlite in the
     // user's data folder for the program.
@@ -49,8 +52,9 @@ public:
     // is then opened for writing. One that cannot be written (the file or
     // its folder) is opened read-only. Raises PeopleError when the path
     // cannot be used (not a regular file, not a database, another program's
-    // database, from a newer version, locked longer than `busyTimeoutMs`,
-    // missing in a folder that cannot be written); the file is then left exactly as it was, with no
+    // database, from a newer version, locked longer than `busyTimeoutMs`
+    // while it had to be brought up to date, missing in a folder that
+    // cannot be written); the file is then left exactly as it was, with no
     // files of its own made beside it.
     explicit People(const QString &path, int busyTimeoutMs = DefaultBusyTimeoutMs);
     ~People();
