@@ -2,19 +2,49 @@
 // PREFIX2, ... to the file at PATH, COUNT of them (0: until killed), PAUSE
 // milliseconds apart (none by default), and after each commit prints the new
 // person's id and name on a line of its own.
+//
+// With --hold instead, it begins a change of the file at PATH and keeps its
+// write lock, printing "holding" once it has it, until its standard input
+// ends; then it takes the change back.
 #include "People.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <cstdio>
+
+namespace {
+
+int hold(const QString &path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(path);
+    QSqlQuery query(db);
+    if (!db.open() || !query.exec(QStringLiteral("BEGIN IMMEDIATE"))
+        || !query.exec(QStringLiteral("INSERT INTO person (name, birth_date, note, name_key)"
+                                      " VALUES ('Пишущий', '25.05.1983', '', 'пишущий')"))) {
+        std::fputs("cannot take the write lock\n", stderr);
+        return 1;
+    }
+    std::fputs("holding\n", stdout);
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) { }
+    query.exec(QStringLiteral("ROLLBACK"));
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[2] == QLatin1String("--hold"))
+        return hold(args[1]);
     if (args.size() != 4 && args.size() != 5) {
-        std::fputs("usage: people_writer PATH PREFIX COUNT [PAUSE]\n", stderr);
+        std::fputs("usage: people_writer PATH PREFIX COUNT [PAUSE] | people_writer PATH --hold\n", stderr);
         return 2;
     }
     const QString &prefix = args[2];
@@ -24,7 +54,9 @@ int main(int argc, char *argv[])
     // writes many, and a kill is likely to come in the middle of one.
     const QString note = QStringLiteral("записан ").repeated(1200);
     try {
-        People people(args[1]);
+        // A program that writes without a person waiting on it may wait
+        // its turn longer than the window does.
+        People people(args[1], 10000);
         for (int i = 1; count == 0 || i <= count; ++i) {
             const QString name = prefix + QString::number(i);
             const qint64 id = people.add({0, name, QStringLiteral("25.05.1983"), note});

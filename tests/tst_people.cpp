@@ -34,8 +34,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QCryptographicHash>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include <fcntl.h>
 #include <functional>
-#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(Person)
@@ -99,29 +105,6 @@ private:
     QString name_;
 };
 
-// While it lives, file access is checked as for an ordinary user: root may
-// write into any folder whatever its permissions say.
-class AsOrdinaryUser
-{
-public:
-    AsOrdinaryUser()
-        : wasRoot_(::geteuid() == 0)
-    {
-        if (wasRoot_ && ::seteuid(65534) != 0)
-            qFatal("cannot leave root's rights");
-    }
-    ~AsOrdinaryUser()
-    {
-        if (wasRoot_ && ::seteuid(0) != 0)
-            qFatal("cannot take root's rights back");
-    }
-    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
-    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
-
-private:
-    bool wasRoot_;
-};
-
 // The lines "id<TAB>name" a writer printed in full.
 QHash<qint64, QString> reported(const QByteArray &output)
 {
@@ -164,16 +147,74 @@ class TestPeople : public QObject
     QString path() const { return dir->filePath("tessarion/people.sqlite"); }
     QString folder() const { return dir->filePath("tessarion"); }
 
-    // The card index's folder made read-only, its file (if any) writable by all.
-    void makeFolderReadOnly()
+    // What the card index's folder holds: each name, and for a file its
+    // bytes' checksum and its time of change. A log's index ("-shm") is
+    // shared memory that any reader may write: only its name counts.
+    QStringList folderState() const
     {
-        const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                              | QFile::ExeOther;
-        QFile::setPermissions(dir->path(), readable | QFile::WriteOwner);
-        QFile::setPermissions(folder(), readable);
-        if (QFile::exists(path()))
-            QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
-                                              | QFile::ReadOther | QFile::WriteOther);
+        QStringList state;
+        const QFileInfoList entries = QDir(folder()).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            QString line = entry.fileName();
+            if (entry.isFile() && !entry.isSymLink() && !line.endsWith("-shm")) {
+                line += QStringLiteral(" %1 %2").arg(
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(contents(entry.filePath()), QCryptographicHash::Md5).toHex()),
+                    entry.lastModified().toString(Qt::ISODateWithMs));
+            }
+            state << line;
+        }
+        return state;
+    }
+
+    // Runs the current test, its row included, again in a process of an
+    // ordinary user: root may write wherever it likes, whatever the
+    // permissions say. That process keeps its files in a folder of its own.
+    void runAsOrdinaryUser()
+    {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty())
+            QSKIP("setpriv is missing: it runs this test as an ordinary user");
+        const passwd *nobody = ::getpwnam("nobody");
+        QVERIFY(nobody);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(::chown(QFile::encodeName(home.path()).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"TMPDIR", "HOME"})
+            environment.insert(name, home.path());
+        environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        QString test = QString::fromLatin1(QTest::currentTestFunction());
+        if (QTest::currentDataTag())
+            test += ':' + QString::fromUtf8(QTest::currentDataTag());
+        QProcess user;
+        user.setProcessEnvironment(environment);
+        user.setProcessChannelMode(QProcess::MergedChannels);
+        user.start(setpriv, {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                             QCoreApplication::applicationFilePath(), test});
+        QVERIFY2(user.waitForFinished(120000), "the test as an ordinary user did not finish");
+        const QByteArray output = user.readAll();
+        QVERIFY2(user.exitStatus() == QProcess::NormalExit && user.exitCode() == 0, output.constData());
+        if (output.contains("\nSKIP "))
+            QSKIP(output.constData());
+    }
+
+    // The dialogs other than message boxes `action` opens, each cancelled.
+    static int dialogsOpenedBy(const std::function<void()> &action)
+    {
+        int opened = 0;
+        QTimer closer;
+        closer.callOnTimeout([&opened] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog && !qobject_cast<QMessageBox *>(dialog)) {
+                ++opened;
+                dialog->reject();
+            }
+        });
+        closer.start(5);
+        action();
+        return opened;
     }
 
     void seed(const QList<Person> &people)
@@ -372,81 +413,316 @@ private slots:
     void openFailures_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("wal");
         QTest::addColumn<QString>("message");
-        QTest::newRow("random bytes") << "random"
-                                      << "Файл картотеки «%1» повреждён или не является базой данных. Программа его "
-                                         "не изменяет.";
-        QTest::newRow("newer schema") << "newer"
-                                      << "Картотека «%1» записана более новой версией программы. Эта версия её не "
-                                         "открывает и не изменяет.";
-        QTest::newRow("another program's database") << "foreign"
-                                                    << "Файл «%1» не является картотекой. Программа его не изменяет.";
-        QTest::newRow("read-only folder") << "read-only"
-                                          << "Нет права записи в файл картотеки «%1» или в его папку.";
-        QTest::newRow("read-only folder, no file yet") << "read-only, missing"
-                                                       << "Нет права записи в файл картотеки «%1» или в его папку.";
-        QTest::newRow("locked by another program")
-            << "locked"
-            << "Картотека «%1» занята другой программой. Попробуйте ещё раз, когда она закончит.";
+        const QString corrupt =
+            "Файл картотеки «%1» повреждён или не является базой данных. Программа его не изменяет.";
+        const QString newer = "Картотека «%1» записана более новой версией программы. Эта версия её не открывает и не "
+                              "изменяет.";
+        const QString foreign = "Файл «%1» не является картотекой. Программа его не изменяет.";
+        const QString notAFile = "Картотекой может быть только обычный файл, а «%1» — ";
+        QTest::newRow("random bytes") << "random" << 0 << false << corrupt;
+        for (const bool wal : {false, true}) {
+            const char *mode = wal ? ", write-ahead log" : "";
+            for (const int version : {1, 0, -3, 7}) {
+                QTest::addRow("another program's database, version %d%s", version, mode)
+                    << "foreign" << version << wal << foreign;
+            }
+            QTest::addRow("a table person not this program's, version 1%s", mode)
+                << "other person" << 1 << wal << foreign;
+            QTest::addRow("newer version%s", mode) << "newer" << People::SchemaVersion + 1 << wal << newer;
+        }
+        // Its program has it open, with changes still in the log; or it
+        // stopped without closing the file, leaving them there.
+        QTest::newRow("another program's database in use") << "foreign, in use" << 1 << true << foreign;
+        QTest::newRow("newer version in use") << "newer, in use" << People::SchemaVersion + 1 << true << newer;
+        QTest::newRow("another program's database left open") << "foreign, left open" << 1 << true << foreign;
+        QTest::newRow("newer version left open") << "newer, left open" << People::SchemaVersion + 1 << true << newer;
+        QTest::newRow("a folder") << "folder" << 0 << false << notAFile + "папка.";
+        QTest::newRow("a link to /dev/null")
+            << "link to /dev/null" << 0 << false << notAFile + "ссылка на устройство «/dev/null».";
+        QTest::newRow("a named pipe") << "pipe" << 0 << false << notAFile + "именованный канал.";
+        QTest::newRow("a link to nowhere")
+            << "link to nowhere" << 0 << false << notAFile + "ссылка на «%2», которого нет.";
+        QTest::newRow("read-only folder, no file yet")
+            << "read-only, missing" << 0 << false << "Нет права записи в файл картотеки «%1» или в его папку.";
+        QTest::newRow("unreadable file") << "unreadable" << 0 << false << "Нет права чтения файла картотеки «%1».";
     }
 
-    // A file that cannot be used gives one message naming it, and is left
-    // byte for byte as it was.
+    // A file that is not a card index of this program, of this version or an
+    // older one, gives one message naming it, and nothing changes: its bytes
+    // and time of change stay, no file is made beside it or where a link
+    // leads, and another program using it keeps its log.
     void openFailures()
     {
         QFETCH(QString, kind);
+        QFETCH(int, version);
+        QFETCH(bool, wal);
         QFETCH(QString, message);
+        if ((kind.startsWith("read-only") || kind == "unreadable") && ::geteuid() == 0)
+            return runAsOrdinaryUser();
         const QString file = path();
-        std::unique_ptr<RawFile> locker;
+        const QString elsewhere = dir->filePath("elsewhere/people.sqlite");
+        std::unique_ptr<RawFile> user; // the other program, while it uses the file
+        int pipe = -1;
+        const auto closePipe = qScopeGuard([&pipe] {
+            if (pipe >= 0)
+                ::close(pipe);
+        });
         if (kind == "random") {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             QByteArray bytes(8192, '\0');
             QRandomGenerator(13).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
             f.write(bytes);
-        } else if (kind == "newer") {
-            RawFile raw(file);
-            QVERIFY(raw.exec("CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT)"));
-            QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = %1").arg(People::SchemaVersion + 1)));
-        } else if (kind == "foreign") {
-            RawFile raw(file);
-            QVERIFY(raw.exec("CREATE TABLE invoices (number INTEGER, total REAL)"));
-            QVERIFY(raw.exec("INSERT INTO invoices VALUES (1, 99.5)"));
-        } else if (kind.startsWith("read-only")) {
-            if (kind == "read-only")
-                seed(neighbours());
-            makeFolderReadOnly();
-        } else if (kind == "locked") {
+        } else if (kind.startsWith("foreign") || kind.startsWith("newer") || kind == "other person") {
+            const bool leftOpen = kind.endsWith("left open");
+            const QString made = leftOpen ? dir->filePath("made.sqlite") : file;
+            auto raw = std::make_unique<RawFile>(made);
+            if (wal)
+                QCOMPARE(raw->single("PRAGMA journal_mode = WAL").toString(), "wal");
+            if (kind.startsWith("foreign"))
+                QVERIFY(raw->exec("CREATE TABLE invoices (number INTEGER, total REAL)"));
+            else if (kind == "other person")
+                QVERIFY(raw->exec("CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT)"));
+            else
+                QVERIFY(raw->exec("CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT NOT NULL, phone TEXT)"));
+            QVERIFY(raw->exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
+            if (kind.endsWith("in use") || leftOpen) {
+                QVERIFY(raw->exec("PRAGMA wal_autocheckpoint = 0"));
+                QVERIFY(raw->exec(kind.startsWith("foreign") ? "INSERT INTO invoices VALUES (1, 99.5)"
+                                                             : "INSERT INTO person (name) VALUES ('Иванов')"));
+                QVERIFY(QFileInfo(made + "-wal").size() > 0);
+            }
+            // The files as a program stopped in the middle leaves them.
+            for (const char *side : {"", "-wal", "-shm"}) {
+                if (leftOpen)
+                    QVERIFY(QFile::copy(made + side, file + side));
+            }
+            if (kind.endsWith("in use"))
+                user = std::move(raw);
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(file));
+        } else if (kind == "link to /dev/null") {
+            QVERIFY(QFile::link("/dev/null", file));
+        } else if (kind == "pipe") {
+            QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+            // Held open at both ends, so that nothing opening it can wait for ever.
+            pipe = ::open(QFile::encodeName(file).constData(), O_RDWR | O_NONBLOCK);
+            QVERIFY(pipe >= 0);
+        } else if (kind == "link to nowhere") {
+            QVERIFY(QFile::link(elsewhere, file));
+        } else if (kind == "read-only, missing") {
+            QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
+            QVERIFY2(!QFile(folder() + "/probe").open(QIODevice::WriteOnly), "the folder is writable");
+        } else if (kind == "unreadable") {
             seed(neighbours());
-            locker = std::make_unique<RawFile>(file);
-            QVERIFY(locker->exec("BEGIN IMMEDIATE"));
-            QVERIFY(locker->exec("DELETE FROM person"));
+            QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
         }
-        const QByteArray before = contents(file);
-        const QString expected = message.arg(shownPath(file));
+        const QStringList before = folderState();
+        const QStringList devices = QDir("/dev").entryList({"null*"}, QDir::AllEntries | QDir::System);
+        // What a fault made beside /dev/null goes when the test ends.
+        const auto tidyDevices = qScopeGuard([&devices] {
+            for (const QString &name : QDir("/dev").entryList({"null-*"}, QDir::Files | QDir::System)) {
+                if (!devices.contains(name))
+                    QFile::remove("/dev/" + name);
+            }
+        });
+        const QString expected = QString(message).replace("%1", shownPath(file)).replace("%2", shownPath(elsewhere));
 
-        {
-            std::optional<AsOrdinaryUser> user;
-            if (kind.startsWith("read-only")) {
-                user.emplace();
-                QVERIFY2(!QFile(folder() + "/probe").open(QIODevice::WriteOnly), "the folder is writable");
-            }
-            try {
-                People store(file, 200);
-                QFAIL("the file was opened");
-            } catch (const PeopleError &e) {
-                QCOMPARE(QString::fromUtf8(e.what()), expected);
-            }
-            // The window says so once and stays closed (it waits the full
-            // busy timeout, so the lock is left to the store's own case).
-            if (kind != "locked") {
-                TCardIndex cards(nullptr, file);
-                QVERIFY(!cards.showIndex());
-                QCOMPARE(boxes->texts, QStringList {expected});
-                QVERIFY(!cards.isVisible());
-            }
+        try {
+            People store(file, 200);
+            QFAIL("the file was opened");
+        } catch (const PeopleError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), expected);
         }
-        QCOMPARE(contents(file), before);
+        // The window says so once and stays closed.
+        {
+            TCardIndex cards(nullptr, file);
+            QVERIFY(!cards.showIndex());
+            QCOMPARE(boxes->texts, QStringList {expected});
+            QVERIFY(!cards.isVisible());
+        }
+        QCOMPARE(folderState(), before);
+        QCOMPARE(QDir("/dev").entryList({"null*"}, QDir::AllEntries | QDir::System), devices);
+        QVERIFY(!QFileInfo::exists(dir->filePath("elsewhere")));
+        if (user)
+            QCOMPARE(user->single("SELECT count(*) FROM sqlite_master").toInt(), 1);
+    }
+
+    // A file of no bytes, what a first start stopped before it wrote
+    // anything leaves, is an empty database to SQLite: it becomes a new
+    // card index.
+    void fileOfNoBytes()
+    {
+        QFile empty(path());
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        showWindow();
+        QCOMPARE(listed(), QStringList());
+        whenDialog([](QDialog *dialog) { fillPerson(dialog, "Иванов", "25051983", ""); });
+        QTest::keyClick(searchField(), Qt::Key_Insert);
+        QCOMPARE(listed(), QStringList {"Иванов"});
+        QCOMPARE(boxes->texts, QStringList());
+        window.reset();
+        RawFile raw(path());
+        QCOMPARE(raw.single("PRAGMA user_version").toInt(), People::SchemaVersion);
+        QCOMPARE(raw.single("PRAGMA journal_mode").toString(), "wal");
+    }
+
+    void readOnlyIndex_data()
+    {
+        QTest::addColumn<QString>("locked");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("read-only file") << "file" << false;
+        QTest::newRow("read-only folder") << "folder" << false;
+        QTest::newRow("read-only file of no bytes") << "file" << true;
+    }
+
+    // A card index that cannot be written, a read-only file in write-ahead
+    // logging (as it always is when closed) or a read-only folder: the
+    // people are shown, the window says once that they cannot be changed and
+    // offers no change, Ctrl+S says so before anything is typed, and no file
+    // is made beside the index. Made writable again, it is used as usual.
+    void readOnlyIndex()
+    {
+        if (::geteuid() == 0)
+            return runAsOrdinaryUser();
+        QFETCH(QString, locked);
+        QFETCH(bool, empty);
+        QStringList people;
+        if (empty) {
+            QFile file(path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            seed(neighbours());
+            people = names(stored());
+        }
+        const QString lockedPath = locked == "folder" ? folder() : path();
+        const QFile::Permissions writable = QFile::permissions(lockedPath);
+        QVERIFY(QFile::setPermissions(
+            lockedPath, writable & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther)));
+        const QStringList before = folderState();
+        const QString readOnly = QStringLiteral("Картотека «%1» открыта только для чтения: нет права записи в её файл "
+                                                "или в его папку.")
+                                     .arg(shownPath(path()));
+
+        showWindow();
+        QCOMPARE(listed(), people);
+        QCOMPARE(boxes->texts, QStringList {readOnly + " Добавлять, изменять и удалять людей в ней нельзя."});
+        QCOMPARE(window->windowTitle(), "Картотека (только чтение)");
+        for (const char *button : {"BtmAdd", "BtmEdit", "BtmDelete"})
+            QVERIFY2(!control(window.get(), button)->isEnabled(), button);
+        QCOMPARE(control(window.get(), "BtmOpen")->isEnabled(), !empty);
+        const int opened = dialogsOpenedBy([this] {
+            QTest::keyClick(searchField(), Qt::Key_Insert);
+            QTest::keyClick(searchField(), Qt::Key_F2);
+            list()->setFocus();
+            QTest::keyClick(list(), Qt::Key_Delete);
+        });
+        QCOMPARE(opened, 0);
+        // Once, not at each opening.
+        QTest::keyClick(list(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(window->showIndex());
+        QCOMPARE(boxes->texts.size(), 1);
+        QCOMPARE(folderState(), before);
+
+        startProgram();
+        makeWith("25051983");
+        QCOMPARE(dialogsOpenedBy([this] { pressInMain(Qt::Key_S); }), 0);
+        QCOMPARE(boxes->texts.size(), 2);
+        QCOMPARE(boxes->texts[1], readOnly + " Сохранить в неё дату нельзя.");
+        program.reset();
+        QCOMPARE(names(stored()), people);
+        QCOMPARE(folderState(), before);
+
+        QVERIFY(QFile::setPermissions(lockedPath, writable));
+        QVERIFY(window->showIndex());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(window->windowTitle(), "Картотека");
+        QVERIFY(control(window.get(), "BtmAdd")->isEnabled());
+        whenDialog([](QDialog *dialog) { fillPerson(dialog, "Сидоров", "01021990", ""); });
+        QTest::keyClick(searchField(), Qt::Key_Insert);
+        QCOMPARE(boxes->texts.size(), 2);
+        window.reset();
+        QVERIFY(names(stored()).contains("Сидоров"));
+        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList {"people.sqlite"});
+    }
+
+    void writerHoldsTheLock_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("add") << "add";
+        QTest::newRow("edit") << "edit";
+        QTest::newRow("save a date from the main window") << "save";
+    }
+
+    // Another program in the middle of a change: the window lists everyone
+    // without waiting for it; a change waits a moment, not seconds, and is
+    // refused as busy, the dialog keeping what was typed to be saved once
+    // the other program is done.
+    void writerHoldsTheLock()
+    {
+        QFETCH(QString, action);
+        seed(neighbours());
+        QProcess writer;
+        writer.start(PEOPLE_WRITER, {path(), "--hold"});
+        QVERIFY(writer.waitForReadyRead(10000));
+        QCOMPARE(writer.readLine(), "holding\n");
+
+        showWindow();
+        QCOMPARE(listed().size(), neighbours().size());
+        QVERIFY(boxes->texts.isEmpty());
+        type(searchField(), "иванов");
+        QCOMPARE(chosen(), "Иванов Пётр");
+        if (action == "save") {
+            startProgram();
+            makeWith("01021990");
+        }
+
+        qint64 waited = -1;
+        QStringList keptAfterBusy;
+        bool stayedOpen = true;
+        whenDialog(
+            [&](QDialog *dialog) {
+                QElapsedTimer timer;
+                timer.start();
+                // The date saved from the main window is the one calculated there.
+                fillPerson(dialog, "Иванов Олег", action == "save" ? "" : "01021990", "брат");
+                waited = timer.elapsed();
+                if (dialog->isVisible()) {
+                    keptAfterBusy << control<QLineEdit>(dialog, "Name")->text()
+                                  << control<DateEdit>(dialog, "Date")->dateText()
+                                  << control<QLineEdit>(dialog, "Note")->text();
+                }
+                writer.closeWriteChannel();
+                QVERIFY(writer.waitForFinished(10000));
+                QTest::keyClick(control<QLineEdit>(dialog, "Note"), Qt::Key_Return);
+            },
+            &stayedOpen);
+        if (action == "save") {
+            pressInMain(Qt::Key_S);
+        } else {
+            QTest::keyClick(searchField(), action == "add" ? Qt::Key_Insert : Qt::Key_F2);
+        }
+
+        QCOMPARE(boxes->texts, QStringList {QStringLiteral("Картотека «%1» занята другой программой. Попробуйте ещё "
+                                                           "раз, когда она закончит.")
+                                                .arg(shownPath(path()))});
+        QCOMPARE(keptAfterBusy, (QStringList {"Иванов Олег", "01.02.1990", "брат"}));
+        QVERIFY2(waited < 2000, qPrintable(QString("the window waited %1 ms").arg(waited)));
+        QVERIFY(!stayedOpen);
+        QCOMPARE(writer.exitCode(), 0);
+        const QList<Person> after = stored();
+        QCOMPARE(after.size(), neighbours().size() + (action == "edit" ? 0 : 1));
+        QVERIFY(std::any_of(after.begin(), after.end(), [](const Person &p) {
+            return p.name == "Иванов Олег" && p.date == "01.02.1990" && p.note == "брат";
+        }));
+        if (action != "save")
+            QCOMPARE(chosen(), "Иванов Олег");
     }
 
     void search_data()
@@ -939,7 +1215,6 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("random bytes") << "random";
         QTest::newRow("newer schema") << "newer";
-        QTest::newRow("read-only folder") << "read-only";
     }
 
     // A file that cannot be used: Ctrl+K and Ctrl+S each give one message,
@@ -952,32 +1227,24 @@ private slots:
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(4096, '\x5a'));
-        } else if (kind == "newer") {
+        } else {
             RawFile raw(file);
             QVERIFY(raw.exec("CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT)"));
             QVERIFY(raw.exec("PRAGMA user_version = 99"));
-        } else {
-            People(file).add(neighbours()[0]);
-            makeFolderReadOnly();
         }
         const QByteArray before = contents(file);
-        {
-            std::optional<AsOrdinaryUser> user;
-            if (kind == "read-only")
-                user.emplace();
-            startProgram();
-            pressInMain(Qt::Key_K);
-            QCOMPARE(boxes->texts.size(), 1);
-            QVERIFY2(boxes->texts[0].contains(shownPath(file)), qPrintable(boxes->texts[0]));
-            QVERIFY(!program->Main.findChild<TCardIndex *>()->isVisible());
+        startProgram();
+        pressInMain(Qt::Key_K);
+        QCOMPARE(boxes->texts.size(), 1);
+        QVERIFY2(boxes->texts[0].contains(shownPath(file)), qPrintable(boxes->texts[0]));
+        QVERIFY(!program->Main.findChild<TCardIndex *>()->isVisible());
 
-            makeWith("25051983");
-            QCOMPARE(control<QLabel>(&program->Main, "NDoom")->text(), "336");
-            pressInMain(Qt::Key_S);
-            QCOMPARE(boxes->texts.size(), 2);
-            QCOMPARE(boxes->texts[1], boxes->texts[0]);
-            program.reset();
-        }
+        makeWith("25051983");
+        QCOMPARE(control<QLabel>(&program->Main, "NDoom")->text(), "336");
+        pressInMain(Qt::Key_S);
+        QCOMPARE(boxes->texts.size(), 2);
+        QCOMPARE(boxes->texts[1], boxes->texts[0]);
+        program.reset();
         QCOMPARE(contents(file), before);
     }
 
@@ -1030,7 +1297,8 @@ private slots:
     void twoPrograms()
     {
         constexpr int Written = 300;
-        People store(path());
+        // Programs that write without a person waiting, each waiting its turn.
+        People store(path(), 10000);
         QProcess writer;
         // A person at work, not a loop: a moment between one change and the next.
         writer.start(PEOPLE_WRITER, {path(), "Писатель ", QString::number(Written), "3"});

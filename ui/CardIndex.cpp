@@ -80,39 +80,64 @@ TCardIndex::TCardIndex(QWidget *mainWindow, const QString &path)
         ui->Search->selectAll();
     });
 
-    // What needs a person is enabled while one is chosen.
-    const auto enableActions = [this] {
-        const bool chosen = current() != nullptr;
-        ui->BtmOpen->setEnabled(chosen);
-        ui->BtmEdit->setEnabled(chosen);
-        ui->BtmDelete->setEnabled(chosen);
-    };
-    connect(ui->List->selectionModel(), &QItemSelectionModel::currentChanged, this, enableActions);
-    connect(model_, &QAbstractItemModel::modelReset, this, enableActions);
-    enableActions();
+    connect(ui->List->selectionModel(), &QItemSelectionModel::currentChanged, this, &TCardIndex::updateActions);
+    connect(model_, &QAbstractItemModel::modelReset, this, &TCardIndex::updateActions);
+    title_ = windowTitle();
+    updateActions();
 }
 
 TCardIndex::~TCardIndex() = default;
 
+void TCardIndex::updateActions()
+{
+    // What needs a person is enabled while one is chosen; what changes the
+    // index, while it can be written.
+    const bool chosen = current() != nullptr;
+    ui->BtmOpen->setEnabled(chosen);
+    ui->BtmAdd->setEnabled(canChange());
+    ui->BtmEdit->setEnabled(chosen && canChange());
+    ui->BtmDelete->setEnabled(chosen && canChange());
+    const bool readOnly = store_ && store_->isReadOnly();
+    setWindowTitle(readOnly ? QStringLiteral("%1 (только чтение)").arg(title_) : title_);
+}
+
 People *TCardIndex::store()
 {
+    if (store_ && store_->isReadOnly()) {
+        loader_.stop();
+        store_.reset();
+    }
     if (!store_) {
         try {
             store_ = std::make_unique<People>(path_);
         } catch (const PeopleError &e) {
             ErrorBox::show(QString::fromUtf8(e.what()));
         }
+        updateActions();
     }
     return store_.get();
 }
 
 bool TCardIndex::showIndex()
 {
-    if (!store())
+    People *people = store();
+    if (!people)
         return false;
     const Person *before = current();
     reload(before ? before->id : 0);
     show();
+    // Said once, over the people listed, not at every opening of the window
+    // until the index can be written again.
+    const bool readOnly = people->isReadOnly();
+    if (readOnly && !readOnlyTold_) {
+        QMessageBox box(QMessageBox::Information, title_,
+                        people->readOnlyMessage()
+                            + QStringLiteral(" Добавлять, изменять и удалять людей в ней нельзя."),
+                        QMessageBox::Ok, this);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+        box.exec();
+    }
+    readOnlyTold_ = readOnly;
     raise();
     activateWindow();
     ui->Search->setFocus(Qt::OtherFocusReason);
@@ -122,13 +147,19 @@ bool TCardIndex::showIndex()
 
 bool TCardIndex::saveDate(const QString &date)
 {
-    if (!store())
+    People *people = store();
+    if (!people)
         return false;
+    if (people->isReadOnly()) {
+        ErrorBox::show(people->readOnlyMessage() + QStringLiteral(" Сохранить в неё дату нельзя."));
+        return false;
+    }
     TPersonDialog dialog(QStringLiteral("Сохранить в картотеку"), Person {0, {}, date, {}},
                          TPersonDialog::DateField::Fixed, parentWidget());
+    qint64 id = 0;
+    dialog.setSave([this, &id](const Person &person) { id = store_->add(person); });
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const qint64 id = store_->add(dialog.person());
     if (isVisible())
         reload(id);
     return true;
@@ -145,6 +176,8 @@ void TCardIndex::reload(qint64 select)
 
 void TCardIndex::loadPage()
 {
+    if (!store_)
+        return;
     QList<Person> page;
     try {
         page = store_->page(lastLoaded_, PageSize);
@@ -221,33 +254,41 @@ void TCardIndex::BtmOpenClick()
 
 void TCardIndex::BtmAddClick()
 {
+    if (!canChange())
+        return;
     TPersonDialog dialog(QStringLiteral("Новый человек"), Person(), TPersonDialog::DateField::Editable, this);
+    qint64 id = 0;
+    dialog.setSave([this, &id](const Person &person) { id = store_->add(person); });
     if (dialog.exec() == QDialog::Accepted)
-        reload(store_->add(dialog.person()));
+        reload(id);
 }
 
 void TCardIndex::BtmEditClick()
 {
     const Person *chosen = current();
-    if (!chosen)
+    if (!chosen || !canChange())
         return;
+    const qint64 id = chosen->id;
     TPersonDialog dialog(QStringLiteral("Изменить запись"), *chosen, TPersonDialog::DateField::Editable, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const Person changed = dialog.person();
-    try {
-        store_->update(changed);
-    } catch (const PeopleError &) {
-        reload();
-        throw;
-    }
-    reload(changed.id);
+    bool failed = false;
+    dialog.setSave([this, &failed](const Person &person) {
+        try {
+            store_->update(person);
+        } catch (const PeopleError &) {
+            failed = true;
+            throw;
+        }
+    });
+    // After a change that failed the list is read again: the person may
+    // have been deleted by another program.
+    if (dialog.exec() == QDialog::Accepted || failed)
+        reload(id);
 }
 
 void TCardIndex::BtmDeleteClick()
 {
     const Person *chosen = current();
-    if (!chosen)
+    if (!chosen || !canChange())
         return;
     const Person person = *chosen;
     QMessageBox box(QMessageBox::Question, windowTitle(),

@@ -25,10 +25,13 @@ public:
 
     // Shows the window with everyone in the index, the search field ready.
     // When the file cannot be opened, shows why instead and returns false.
+    // An index that cannot be written is shown with adding, editing and
+    // deleting turned off, and says so the first time.
     bool showIndex();
 
     // Asks for a name and a note and keeps them with `date`, as typed in the
-    // main window. Returns whether the person was kept.
+    // main window. Returns whether the person was kept. An index that cannot
+    // be written says so before anything is asked.
     bool saveDate(const QString &date);
 
     // True while people are still being read in; the first page is shown
@@ -48,8 +51,13 @@ public slots:
     void BtmDeleteClick();
 
 private:
-    // The store, opened on first use; nullptr, after showing why, when it cannot be.
+    // The store, opened on first use; nullptr, after showing why, when it
+    // cannot be. A read-only one is opened again, in case it has been made
+    // writable since.
     People *store();
+    // Whether people can be added, changed and deleted.
+    bool canChange() const { return store_ && !store_->isReadOnly(); }
+    void updateActions();
     // Reads everyone again, page by page, and then selects `select` (an id)
     // or, when that is 0 or not listed, the first person.
     void reload(qint64 select = 0);
@@ -66,4 +74,6 @@ private:
     QTimer loader_;
     Person lastLoaded_;
     qint64 selectWhenLoaded_ = 0;
+    QString title_;
+    bool readOnlyTold_ = false;
 };

@@ -7,10 +7,16 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -54,6 +60,11 @@ QString newerVersionMessage(const QString &path)
         .arg(fileName(path));
 }
 
+QString foreignMessage(const QString &path)
+{
+    return QStringLiteral("Файл «%1» не является картотекой. Программа его не изменяет.").arg(fileName(path));
+}
+
 QString failureMessage(const QString &path, const QSqlError &error)
 {
     const QString file = fileName(path);
@@ -77,23 +88,156 @@ QString failureMessage(const QString &path, const QSqlError &error)
     }
 }
 
-} // namespace
-
-// Runs `sql` with `values` bound to its placeholders in order.
-QSqlQuery People::run(const QString &sql, std::initializer_list<QVariant> values) const
+// What stands at a path that is not a regular file: as the subject of a
+// sentence ("папка") and as what a link leads to ("ссылка на папку").
+struct Kind
 {
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    QString itself;
+    QString linkedTo;
+};
+
+Kind kindOf(const QFileInfo &info)
+{
+    if (info.isDir())
+        return {QStringLiteral("папка"), QStringLiteral("папку")};
+#ifdef Q_OS_UNIX
+    struct stat status
+    { };
+    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &status) == 0) {
+        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+            return {QStringLiteral("устройство"), QStringLiteral("устройство")};
+        if (S_ISFIFO(status.st_mode))
+            return {QStringLiteral("именованный канал"), QStringLiteral("именованный канал")};
+        if (S_ISSOCK(status.st_mode))
+            return {QStringLiteral("сокет"), QStringLiteral("сокет")};
+    }
+#endif
+    return {QStringLiteral("особый файл"), QStringLiteral("особый файл")};
+}
+
+// Refuses a path that holds anything but a regular file, or a link to one,
+// before SQLite opens it: SQLite would read a device or wait on a pipe, and
+// make its journal beside whatever the path leads to.
+void requireRegularFile(const QString &path)
+{
+    const QFileInfo info(path);
+    QString what;
+    if (!info.exists()) {
+        if (!info.isSymLink())
+            return; // a new card index is made there
+        what = QStringLiteral("ссылка на «%1», которого нет").arg(QDir::toNativeSeparators(info.symLinkTarget()));
+    } else if (info.isFile()) {
+        return;
+    } else if (info.isSymLink()) {
+        what = QStringLiteral("ссылка на %1 «%2»")
+                   .arg(kindOf(info).linkedTo, QDir::toNativeSeparators(info.canonicalFilePath()));
+    } else {
+        what = kindOf(info).itself;
+    }
+    throw PeopleError(
+        QStringLiteral("Картотекой может быть только обычный файл, а «%1» — %2.").arg(fileName(path), what));
+}
+
+// Whether SQLite's write-ahead log of `file` is there: another program has
+// the file open now, or stopped without closing it.
+bool logIsThere(const QString &file)
+{
+    const QFileInfo log(file + QStringLiteral("-wal"));
+    return log.exists() && (log.size() > 0 || QFileInfo::exists(file + QStringLiteral("-shm")));
+}
+
+// How SQLite is to open `file`. Read-only, it cannot change the file; and
+// as SQLite makes the log and its index beside a file in write-ahead
+// logging as soon as it reads it, even read-only (and leaves them, with the
+// file's permissions, when it cannot write), a file without them is read
+// as it is, "immutable". With a log there, its content is part of the
+// file's, so it is read through the log that is already there.
+QString uriOf(const QString &file, bool readOnly)
+{
+    QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+    if (readOnly)
+        uri += logIsThere(file) ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=ro&immutable=1");
+    return uri;
+}
+
+// A connection of its own, closed and forgotten when it goes.
+class Connection
+{
+public:
+    explicit Connection(const QString &name)
+        : name_(name)
+    { }
+    ~Connection()
+    {
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+private:
+    QString name_;
+};
+
+// Runs `sql` on `db` with `values` bound to its placeholders in order; an
+// error is raised as a PeopleError naming the file at `path`.
+QSqlQuery exec(const QSqlDatabase &db, const QString &path, const QString &sql,
+               std::initializer_list<QVariant> values = {})
+{
+    QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw PeopleError(failureMessage(path_, query.lastError()));
+        throw PeopleError(failureMessage(path, query.lastError()));
     for (const QVariant &value : values) {
         // Qt binds a null string as NULL; an empty text is still text here.
         const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
         query.addBindValue(nullText ? QVariant(QStringLiteral("")) : value);
     }
     if (!query.exec())
-        throw PeopleError(failureMessage(path_, query.lastError()));
+        throw PeopleError(failureMessage(path, query.lastError()));
     return query;
+}
+
+// The tables and indexes of a database with the statements that made them,
+// SQLite's own left out.
+QStringList schemaOf(const QSqlDatabase &db, const QString &path)
+{
+    QSqlQuery query = exec(db, path,
+                           QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"
+                                          " WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type, name"));
+    QStringList schema;
+    while (query.next()) {
+        schema << QStringList {query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                               query.value(3).toString()}
+                      .join(QLatin1Char('\t'));
+    }
+    if (query.lastError().isValid())
+        throw PeopleError(failureMessage(path, query.lastError()));
+    return schema;
+}
+
+// The schema of this program's card index of `version`, as its steps make it.
+QStringList schemaOfVersion(int version)
+{
+    const QString name = QStringLiteral("people-schema");
+    const QString memory = QStringLiteral(":memory:");
+    const Connection connection(name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(memory);
+    if (!db.open())
+        throw PeopleError(failureMessage(memory, db.lastError()));
+    for (std::size_t step = 0; step < static_cast<std::size_t>(version); ++step) {
+        for (const char *statement : Migrations[step])
+            exec(db, memory, QString::fromUtf8(statement));
+    }
+    return schemaOf(db, memory);
+}
+
+} // namespace
+
+QSqlQuery People::run(const QString &sql, std::initializer_list<QVariant> values) const
+{
+    return exec(QSqlDatabase::database(connection_, false), path_, sql, values);
 }
 
 QVariant People::single(const QString &sql) const
@@ -119,12 +263,29 @@ People::People(const QString &path, int busyTimeoutMs)
     try {
         open(busyTimeoutMs);
     } catch (...) {
-        QSqlDatabase::removeDatabase(connection_);
+        disconnect();
         throw;
     }
 }
 
 People::~People()
+{
+    disconnect();
+}
+
+void People::connect(const QString &file, bool readOnly, int busyTimeoutMs)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    db.setDatabaseName(uriOf(file, readOnly));
+    QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
+    if (!db.open())
+        throw PeopleError(failureMessage(path_, db.lastError()));
+}
+
+void People::disconnect()
 {
     QSqlDatabase::database(connection_, false).close();
     QSqlDatabase::removeDatabase(connection_);
@@ -132,25 +293,46 @@ People::~People()
 
 void People::open(int busyTimeoutMs)
 {
-    // A missing folder is made; one that cannot be made shows as a file
-    // that cannot be opened.
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-    db.setDatabaseName(path_);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    if (!db.open())
-        throw PeopleError(failureMessage(path_, db.lastError()));
-
-    // Nothing is written before the file is known to be a card index this
-    // program may change.
-    const int version = single(QStringLiteral("PRAGMA user_version")).toInt();
-    if (version > SchemaVersion)
-        throw PeopleError(newerVersionMessage(path_));
-    if (version == 0 && single(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() > 0) {
-        throw PeopleError(
-            QStringLiteral("Файл «%1» не является картотекой. Программа его не изменяет.").arg(fileName(path_)));
+    requireRegularFile(path_);
+    const QFileInfo given(path_);
+    if (!given.exists()) {
+        // A new card index, made only where it can be written: a missing
+        // folder is made first.
+        const QString folder = given.absolutePath();
+        if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
+            throw PeopleError(notWritableMessage(path_));
+        connect(given.absoluteFilePath(), false, busyTimeoutMs);
+        prepareForWriting();
+        return;
     }
+
+    // SQLite keeps its log beside the file a link leads to.
+    const QString file = given.canonicalFilePath();
+    if (!QFileInfo(file).isReadable())
+        throw PeopleError(QStringLiteral("Нет права чтения файла картотеки «%1».").arg(fileName(path_)));
+    // Nothing can write before the file is known to be a card index this
+    // program may change: it is first read over a read-only connection.
+    connect(file, true, busyTimeoutMs);
+    const int version = check(QStringLiteral("BEGIN"), false);
+    readOnly_ = !QFileInfo(file).isWritable() || !QFileInfo(QFileInfo(file).absolutePath()).isWritable();
+    if (readOnly_) {
+        // A file of version 0 holds nobody yet; one of an older version
+        // would have to be brought up to date before it could be read.
+        if (version != SchemaVersion && version != 0)
+            throw PeopleError(notWritableMessage(path_));
+        hasPeople_ = version == SchemaVersion;
+        return;
+    }
+    disconnect();
+    connect(file, false, busyTimeoutMs);
+    prepareForWriting();
+}
+
+void People::prepareForWriting()
+{
+    // Reading the file first also opens its log when it has one. The file
+    // is read again: another program may have changed it meanwhile.
+    const int version = check(QStringLiteral("BEGIN"), false);
 
     // Readers and the one writer do not wait for each other in write-ahead
     // logging. FULL makes each commit reach the disk before the call returns,
@@ -158,21 +340,30 @@ void People::open(int busyTimeoutMs)
     // (NORMAL would keep the file whole but could lose the last commits);
     // changes come a few a minute from a person at the desk, so the wait for
     // the disk goes unnoticed.
-    const QString mode = single(QStringLiteral("PRAGMA journal_mode = WAL")).toString();
-    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        throw PeopleError(notWritableMessage(path_));
+    if (single(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive)
+        != 0) {
+        const QString mode = single(QStringLiteral("PRAGMA journal_mode = WAL")).toString();
+        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            throw PeopleError(notWritableMessage(path_));
+    }
     run(QStringLiteral("PRAGMA synchronous = FULL"));
 
-    // Taking the write lock also shows at once a file that cannot be written.
-    // Another program may have brought the file up to date meanwhile, so the
-    // version is read again under the lock.
-    run(QStringLiteral("BEGIN IMMEDIATE"));
+    // A file up to date is opened without waiting for another program's
+    // change to end. One to bring up to date is read again under the write
+    // lock, which also shows at once a file that cannot be written.
+    if (version < SchemaVersion)
+        check(QStringLiteral("BEGIN IMMEDIATE"), true);
+}
+
+// Reads what the file holds in a transaction begun with `begin`, brings it
+// up to this version when `bringUpToDate`, and returns the version it was.
+int People::check(const QString &begin, bool bringUpToDate)
+{
+    run(begin);
     try {
-        const int current = single(QStringLiteral("PRAGMA user_version")).toInt();
-        if (current > SchemaVersion)
-            throw PeopleError(newerVersionMessage(path_));
-        if (current < SchemaVersion) {
-            for (auto step = static_cast<std::size_t>(current); step < std::size(Migrations); ++step) {
+        const int version = inspect();
+        if (bringUpToDate && version < SchemaVersion) {
+            for (auto step = static_cast<std::size_t>(version); step < std::size(Migrations); ++step) {
                 for (const char *statement : Migrations[step])
                     run(QString::fromUtf8(statement));
             }
@@ -180,10 +371,39 @@ void People::open(int busyTimeoutMs)
             run(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
         }
         run(QStringLiteral("COMMIT"));
+        return version;
     } catch (...) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK")); // the error that ended it is the one to report
+        // The error that ended it is the one to report.
+        QSqlQuery(QSqlDatabase::database(connection_, false)).exec(QStringLiteral("ROLLBACK"));
         throw;
     }
+}
+
+// The version of the card index the file holds, from its tables and its
+// version number together; raises PeopleError for anything else.
+int People::inspect() const
+{
+    const int version = single(QStringLiteral("PRAGMA user_version")).toInt();
+    const QStringList schema = schemaOf(QSqlDatabase::database(connection_, false), path_);
+    if (version >= 0 && version <= SchemaVersion && schema == schemaOfVersion(version))
+        return version;
+    // A later version of this program keeps its people in the same table.
+    const bool people = std::any_of(schema.begin(), schema.end(), [](const QString &entry) {
+        return entry.startsWith(QStringLiteral("table\tperson\t"));
+    });
+    throw PeopleError(version > SchemaVersion && people ? newerVersionMessage(path_) : foreignMessage(path_));
+}
+
+QString People::readOnlyMessage() const
+{
+    return QStringLiteral("Картотека «%1» открыта только для чтения: нет права записи в её файл или в его папку.")
+        .arg(fileName(path_));
+}
+
+void People::refuseChanges() const
+{
+    if (readOnly_)
+        throw PeopleError(readOnlyMessage());
 }
 
 QString People::folded(const QString &text)
@@ -195,6 +415,8 @@ QString People::folded(const QString &text)
 
 QList<Person> People::page(const Person &after, int limit) const
 {
+    if (!hasPeople_)
+        return {};
     QSqlQuery query = run(QStringLiteral("SELECT id, name, birth_date, note FROM person WHERE (name_key, id) > (?, ?)"
                                          " ORDER BY name_key, id LIMIT ?"),
                           {folded(after.name), after.id, limit});
@@ -203,6 +425,8 @@ QList<Person> People::page(const Person &after, int limit) const
 
 QList<Person> People::all() const
 {
+    if (!hasPeople_)
+        return {};
     QSqlQuery query = run(QStringLiteral("SELECT id, name, birth_date, note FROM person ORDER BY name_key, id"));
     return read(query);
 }
@@ -220,6 +444,7 @@ QList<Person> People::read(QSqlQuery &query) const
 
 qint64 People::add(const Person &person)
 {
+    refuseChanges();
     const QSqlQuery query =
         run(QStringLiteral("INSERT INTO person (name, birth_date, note, name_key) VALUES (?, ?, ?, ?)"),
             {person.name, person.date, person.note, folded(person.name)});
@@ -228,6 +453,7 @@ qint64 People::add(const Person &person)
 
 void People::update(const Person &person)
 {
+    refuseChanges();
     const QSqlQuery query =
         run(QStringLiteral("UPDATE person SET name = ?, birth_date = ?, note = ?, name_key = ? WHERE id = ?"),
             {person.name, person.date, person.note, folded(person.name), person.id});
@@ -240,5 +466,6 @@ void People::update(const Person &person)
 
 void People::remove(qint64 id)
 {
+    refuseChanges();
     run(QStringLiteral("DELETE FROM person WHERE id = ?"), {id});
 }

@@ -30,23 +30,32 @@ public:
 
 // One connection to a card index file. Every change is one transaction,
 // written through before the call returns; several programs may use the
-// same file at once, each waiting its turn to write.
+// same file at once: reading never waits for another program's change, and
+// a change waits its turn for a short while only.
 class People
 {
 public:
     // The schema version this program writes. A file of an older version is
     // brought up to it on opening; a file of a newer one is not touched.
     static constexpr int SchemaVersion = 1;
-    static constexpr int DefaultBusyTimeoutMs = 5000;
+    // How long a change waits for another program's change to end before it
+    // is refused as busy: short enough that the window is not held up.
+    static constexpr int DefaultBusyTimeoutMs = 250;
 
     // The file the program keeps its card index in: people.sqlite in the
     // user's data folder for the program.
     static QString defaultPath();
 
     // Opens the card index at `path`, making it and its folder when missing.
-    // Raises PeopleError when the file cannot be used (not a database, from
-    // a newer version, locked longer than `busyTimeoutMs`, not writable);
-    // the file is then left exactly as it was.
+    // What the file holds is read first without any means of changing it;
+    // only a card index of this program, of this version or an older one,
+    // is then opened for writing. One that cannot be written (the file or
+    // its folder) is opened read-only. Raises PeopleError when the path
+    // cannot be used (not a regular file, not a database, another program's
+    // database, from a newer version, locked longer than `busyTimeoutMs`
+    // while it had to be brought up to date, missing in a folder that
+    // cannot be written); the file is then left exactly as it was, with no
+    // files of its own made beside it.
     explicit People(const QString &path, int busyTimeoutMs = DefaultBusyTimeoutMs);
     ~People();
     People(const People &) = delete;
@@ -57,6 +66,12 @@ public:
     static QString folded(const QString &text);
 
     const QString &path() const { return path_; }
+
+    // True when the file or its folder cannot be written: the people can be
+    // read, and add(), update() and remove() raise readOnlyMessage().
+    bool isReadOnly() const { return readOnly_; }
+    // Says that the index is read-only and why, naming its file.
+    QString readOnlyMessage() const;
 
     // Up to `limit` people in the order of the index, by name compared in
     // its folded form, those of the same name in the order they were added.
@@ -73,10 +88,18 @@ public:
 
 private:
     void open(int busyTimeoutMs);
+    void connect(const QString &file, bool readOnly, int busyTimeoutMs);
+    void disconnect();
+    void prepareForWriting();
+    int check(const QString &begin, bool bringUpToDate);
+    int inspect() const;
+    void refuseChanges() const;
     QSqlQuery run(const QString &sql, std::initializer_list<QVariant> values = {}) const;
     QVariant single(const QString &sql) const;
     QList<Person> read(QSqlQuery &query) const;
 
     QString path_;
     QString connection_;
+    bool readOnly_ = false;
+    bool hasPeople_ = true; // false for a read-only file that holds no card index yet
 };

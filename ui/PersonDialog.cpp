@@ -56,5 +56,13 @@ void TPersonDialog::accept()
     } catch (const tess::ConvertError &e) {
         return refuse(QString::fromUtf8(e.what()), ui->Date);
     }
+    if (save_) {
+        try {
+            save_(person());
+        } catch (const PeopleError &e) {
+            ErrorBox::show(QString::fromUtf8(e.what()));
+            return;
+        }
+    }
     QDialog::accept();
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -26,13 +27,20 @@ public:
     // What the fields hold, with the id of the person the dialog was given.
     Person person() const;
 
+    // Keeps the person when Save is pressed with acceptable fields. When it
+    // raises PeopleError the message is shown and the dialog stays open with
+    // everything typed, to be saved again or cancelled.
+    void setSave(std::function<void(const Person &)> save) { save_ = std::move(save); }
+
 public slots:
-    // Closes the dialog when the name is given and the date is one the main
-    // window can calculate; otherwise shows what is wrong, as the date
-    // field of the main window does, and stays.
+    // Closes the dialog when the name is given, the date is one the main
+    // window can calculate and the person is kept; otherwise shows what is
+    // wrong (for the fields, as the date field of the main window does) and
+    // stays.
     void accept() override;
 
 private:
     std::unique_ptr<Ui::TPersonDialog> ui;
     qint64 id_ = 0;
+    std::function<void(const Person &)> save_;
 };
