@@ -1,6 +1,7 @@
 // The card index window.
 #include "CardIndex.h"
 
+#include "Desktop.h"
 #include "ErrorBox.h"
 #include "PeopleModel.h"
 #include "PersonDialog.h"
@@ -126,6 +127,9 @@ bool TCardIndex::showIndex()
     const Person *before = current();
     reload(before ? before->id : 0);
     show();
+    // Shown again, a dialog is placed over its parent anew, as if it were new
+    // (and, on X11, one frame lower each time): once on screen, it keeps its place.
+    setAttribute(Qt::WA_Moved);
     // Said once, over the people listed, not at every opening of the window
     // until the index can be written again.
     const bool readOnly = people->isReadOnly();
@@ -135,11 +139,11 @@ bool TCardIndex::showIndex()
                             + QStringLiteral(" Добавлять, изменять и удалять людей в ней нельзя."),
                         QMessageBox::Ok, this);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+        Desktop::acceptSizesFromTheDesktop(&box);
         box.exec();
     }
     readOnlyTold_ = readOnly;
-    raise();
-    activateWindow();
+    Desktop::bringToFront(this);
     ui->Search->setFocus(Qt::OtherFocusReason);
     ui->Search->selectAll();
     return true;
@@ -297,6 +301,7 @@ void TCardIndex::BtmDeleteClick()
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Удалить"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
     box.setDefaultButton(QMessageBox::Cancel);
+    Desktop::acceptSizesFromTheDesktop(&box);
     if (box.exec() != QMessageBox::Yes)
         return;
     // The one listed next is chosen after, or the one before when it was the last.

@@ -119,21 +119,20 @@ void TFormHelp::followLink(const QUrl &link)
 // FirstSize outside, frame included, but never more than the area of the
 // window's screen within reach, and centred on that area. Before the window
 // is framed, its frame is the one the window manager says it will be, or
-// else that of the active window; once framed, the size is made right again
-// if the real frame differs (the window manager keeps the frame where it put it).
+// else that of the main window; once framed, the size is made right again if
+// the real frame differs (the window manager keeps the frame where it put it).
 void TFormHelp::fitToScreen()
 {
     const QScreen *screen = this->screen();
     if (!screen)
         return;
     const QRect available = Placement::reachableArea(screen);
-    const QWidget *active = QApplication::activeWindow();
-    const QMargins frame = Placement::frameToCome(this, active != this ? active : nullptr);
+    const QMargins frame = Placement::frameToCome(this, parentWidget());
     const QRect fitted = Placement::fitted(FirstSize, available.center(), available);
-    resize(fitted.size().shrunkBy(frame));
-    // A window's place is that of its frame.
-    if (!framed_)
-        move(fitted.topLeft());
+    if (framed_)
+        resize(fitted.size().shrunkBy(frame));
+    else
+        setGeometry(fitted.marginsRemoved(frame));
 }
 
 bool TFormHelp::event(QEvent *event)

@@ -14,6 +14,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -56,8 +57,12 @@ std::optional<QMargins> askedFrame(QWidget *window)
                                    nullptr),
             &std::free);
         if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 16) {
+            // Left, right, top and bottom, in the screen's pixels: in the window's
+            // own, those of the desktop's scale, rounded up.
             const auto *e = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-            return QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3])); // left, right, top, bottom
+            const qreal scale = window->devicePixelRatioF();
+            const auto own = [scale](uint32_t pixels) { return int(std::ceil(qreal(pixels) / scale)); };
+            return QMargins(own(e[0]), own(e[2]), own(e[1]), own(e[3]));
         }
         QThread::msleep(2);
     }

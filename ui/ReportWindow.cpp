@@ -59,9 +59,7 @@ void TReport::placeOverMainWindow()
     const QMargins frame = Placement::frameToCome(this, mainWindow_);
     const QRect outer = Placement::fitted(size().grownBy(frame), mainWindow_->frameGeometry().center(),
                                           Placement::reachableArea(screen));
-    resize(outer.size().shrunkBy(frame));
-    // A window's place is that of its frame.
-    move(outer.topLeft());
+    setGeometry(outer.marginsRemoved(frame));
 }
 
 // Makes the report again, headed by the name as it now reads.
