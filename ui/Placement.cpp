@@ -40,6 +40,18 @@ std::optional<QMargins> askedFrame(QWidget *window)
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     };
     const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS"), extents = atom("_NET_FRAME_EXTENTS");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    // Only a window manager that says it answers is asked: there may be none.
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> supported(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024), nullptr),
+        &std::free);
+    if (!supported || supported->format != 32)
+        return std::nullopt;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(supported.get()));
+    if (std::find(atoms, atoms + xcb_get_property_value_length(supported.get()) / 4, request)
+        == atoms + xcb_get_property_value_length(supported.get()) / 4)
+        return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window->winId());
 
     xcb_client_message_event_t message {};
@@ -47,7 +59,6 @@ std::optional<QMargins> askedFrame(QWidget *window)
     message.format = 32;
     message.window = id;
     message.type = request;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
