@@ -35,6 +35,17 @@ mkdir -m 700 "$work/runtime" "$work/home"
 mkdir "$work/shots"
 cp -a "$stage" "$work/stage"
 cp "$here"/*.py "$work/"
+# The sanitizers' settings reach the program; a suppressions file they name
+# is copied where the walk-through's user can read it.
+sanitizers=()
+for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    value=${!name:-}
+    if [[ $value =~ suppressions=([^:]+) ]]; then
+        cp "${BASH_REMATCH[1]}" "$work/$name.supp"
+        value=${value/${BASH_REMATCH[1]}/$work/$name.supp}
+    fi
+    [ -n "$value" ] && sanitizers+=("$name=$value")
+done
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then
     chmod 755 "$work"
@@ -49,7 +60,7 @@ fi
 
 status=0
 "${run_as[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 \
-    ${DISPLAY:+DISPLAY="$DISPLAY"} /usr/bin/python3 "$work/${compositor}_walk.py" \
+    ${DISPLAY:+DISPLAY="$DISPLAY"} "${sanitizers[@]}" /usr/bin/python3 "$work/${compositor}_walk.py" \
     "$work/stage/bin/tessarion" "$work/shots" || status=$?
 mkdir -p "$shots"
 cp "$work"/shots/* "$shots/" 2>/dev/null || true
