@@ -241,7 +241,7 @@ private slots:
         QTest::newRow("a semicolon in the quoted header of a file of commas")
             << QByteArray("\"Имя;\"\"\",Дата рождения\nА;б,01.01.2000\n")
             << QStringList {"error: Это не таблица картотеки: первой строкой должен быть заголовок «Имя,Дата "
-                            "рождения,Заметка», а она «Имя;\",Дата рождения»."};
+                            "рождения,Заметка», а она — «Имя;\",Дата рождения»."};
         QTest::newRow("header in other letter case, with spaces")
             << QByteArray(" ИМЯ ;дата РОЖДЕНИЯ;  заметка\nА;01.01.2000;б\n") << QStringList {"2: А | 01.01.2000 | б"};
         QTest::newRow("English header") << QByteArray("Name,Date of birth,NOTE\nA,01.01.2000,b\n")
@@ -320,7 +320,7 @@ private slots:
             << QByteArray("\"Имя,Дата рождения,Заметка\n") << unclosed.arg(1);
 
         const QString notHeader = "Это не таблица картотеки: первой строкой должен быть заголовок «Имя,Дата "
-                                  "рождения,Заметка», а она «%1».";
+                                  "рождения,Заметка», а она — «%1».";
         QTest::newRow("another table") << QByteArray("Имя,Телефон\nА,+7 999\n") << notHeader.arg("Имя,Телефон");
         QTest::newRow("no header") << QByteArray("Иванов Пётр;25.05.1983;сосед\n")
                                    << notHeader.arg("Иванов Пётр;25.05.1983;сосед");

@@ -342,7 +342,7 @@ Table read(const QByteArray &bytes)
         return failed(QStringLiteral("Файл пуст: в нём нет ни заголовка, ни людей."));
     const int columns = record.problem.isEmpty() ? headerColumns(record.fields) : 0;
     if (columns == 0)
-        return failed(QStringLiteral("Это не таблица картотеки: первой строкой должен быть заголовок «%1», а она "
+        return failed(QStringLiteral("Это не таблица картотеки: первой строкой должен быть заголовок «%1», а она — "
                                      "«%2».")
                           .arg(headerText(), shown(record.fields.join(separator))));
 
@@ -355,7 +355,7 @@ Table read(const QByteArray &bytes)
         if (isBlank(record))
             continue;
         qsizetype used = record.fields.size();
-        while (record.fields[used - 1].isEmpty())
+        while (used > 0 && record.fields[used - 1].isEmpty())
             --used;
         if (used > columns) {
             table.badRows.append(
