@@ -2,9 +2,9 @@
 // how long each keystroke in its search field takes to show the new list.
 //
 //   bench_people [PEOPLE]   (100000 by default)
-#include "CardIndex.h"
-#include "People.h"
-#include "PeopleModel.h"
+#include "people/PeopleModel.h"
+#include "people/PeopleStore.h"
+#include "ui/CardIndexWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,7 +26,7 @@ namespace {
 void fill(const QString &path, int count)
 {
     {
-        People create(path);
+        PeopleStore create(path);
     }
     const QStringList surnames {"Иванов",   "Смирнов",  "Кузнецов", "Попов",   "Васильев", "Петров",
                                 "Соколов",  "Михайлов", "Новиков",  "Фёдоров", "Морозов",  "Волков",
@@ -68,7 +68,7 @@ void fill(const QString &path, int count)
             insert.addBindValue(full);
             insert.addBindValue(date);
             insert.addBindValue(notes[random->bounded(notes.size())]);
-            insert.addBindValue(People::folded(full));
+            insert.addBindValue(PeopleStore::folded(full));
             insert.exec();
         }
         db.commit();
@@ -136,7 +136,7 @@ int main(int argc, char *argv[])
     std::vector<double> opens;
     std::vector<double> reads;
     for (int run = 0; run < Runs; ++run) {
-        TCardIndex window(&mainWindow, path);
+        CardIndexWindow window(&mainWindow, path);
         PaintCounter painted;
         window.findChild<QTableView *>(QStringLiteral("List"))->viewport()->installEventFilter(&painted);
         t.start();
@@ -159,7 +159,7 @@ int main(int argc, char *argv[])
     std::printf("Everyone read in, page by page between events: median %.0f ms after opening\n", read.median);
 
     // Keystrokes, each timed from the key to the list painted anew.
-    TCardIndex window(&mainWindow, path);
+    CardIndexWindow window(&mainWindow, path);
     PaintCounter painted;
     window.findChild<QTableView *>(QStringLiteral("List"))->viewport()->installEventFilter(&painted);
     window.showIndex();

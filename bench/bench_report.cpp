@@ -2,8 +2,8 @@
 // the window, the first time and after. The window is closed between openings,
 // and every opening after the first is for another date, as a person would
 // go from one date to the next.
-#include "Project1.h"
-#include "ReportWindow.h"
+#include "app/Application.h"
+#include "ui/ReportWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,16 +45,16 @@ void waitUntil(const bool &done)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    SetUpApplication(app);
+    Application::setUp(app);
     const int openings = argc > 1 ? std::max(2, std::atoi(argv[1])) : 100;
 
-    Windows windows;
-    windows.Main.show();
-    windows.Fbegin.BtnOKClick();
-    auto *make = windows.Main.findChild<QPushButton *>(QStringLiteral("Make"));
-    auto *newGrid = windows.Main.findChild<QPushButton *>(QStringLiteral("New"));
-    auto *date = windows.Main.findChild<QLineEdit *>(QStringLiteral("Date"));
-    auto *report = windows.Main.findChild<QAction *>(QStringLiteral("BtmReport"));
+    Application windows;
+    windows.mainWindow.show();
+    windows.startWindow.BtnOKClick();
+    auto *make = windows.mainWindow.findChild<QPushButton *>(QStringLiteral("Make"));
+    auto *newGrid = windows.mainWindow.findChild<QPushButton *>(QStringLiteral("New"));
+    auto *date = windows.mainWindow.findChild<QLineEdit *>(QStringLiteral("Date"));
+    auto *report = windows.mainWindow.findChild<QAction *>(QStringLiteral("BtmReport"));
     PaintWatch watch;
     app.installEventFilter(&watch);
 
@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
 
-        windows.Main.findChild<TReport *>()->close();
+        windows.mainWindow.findChild<ReportWindow *>()->close();
         QApplication::processEvents();
     }
 

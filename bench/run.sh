@@ -16,7 +16,7 @@ echo "== Report window: from the menu to the report painted"
 xvfb-run -a "$build/bench/bench_report" 100
 
 echo "== Report from the command line, without a display, against --version"
-/usr/bin/python3 "$TOP/bench/report_cli.py" "$build/ui/tessarion" 30
+/usr/bin/python3 "$TOP/bench/report_cli.py" "$build/app/tessarion" 30
 
 echo "== Card index with 100,000 people: opening the window, each keystroke in the search"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_people"

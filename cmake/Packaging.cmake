@@ -7,7 +7,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/Changelog.cmake)
 
 # The desktop entry's and the AppStream component's name: the project's web
 # domain reversed, then the program.
-set(TESSARION_APP_ID org.example.tessarion)
+
 set(TESSARION_PAGES_DIR ${CMAKE_INSTALL_DATADIR}/tessarion)
 # Not CMAKE_INSTALL_DOCDIR: that one is named after the project, capital and all.
 set(TESSARION_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tessarion)

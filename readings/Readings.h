@@ -1,7 +1,7 @@
 // What reading a digit's count or a line's total selects: a title and a text.
 #pragma once
 
-#include "../core/GridLines.h"
+#include "core/GridLines.h"
 
 #include <string>
 #include <string_view>

@@ -6,7 +6,7 @@
 // With --hold instead, it begins a change of the file at PATH and keeps its
 // write lock, printing "holding" once it has it, until its standard input
 // ends; then it takes the change back.
-#include "People.h"
+#include "people/PeopleStore.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     try {
         // A program that writes without a person waiting on it may wait
         // its turn longer than the window does.
-        People people(args[1], 10000);
+        PeopleStore people(args[1], 10000);
         for (int i = 1; count == 0 || i <= count; ++i) {
             const QString name = prefix + QString::number(i);
             const qint64 id = people.add({0, name, QStringLiteral("25.05.1983"), note});

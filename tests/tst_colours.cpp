@@ -1,7 +1,7 @@
 // Every text the windows show can be read, on a light desktop and on a dark
 // one: measured on the windows' drawn pixels.
-#include "Project1.h"
-#include "ReportWindow.h"
+#include "app/Application.h"
+#include "ui/ReportWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -201,7 +201,7 @@ class TestColours : public QObject
 private slots:
     void initTestCase()
     {
-        SetUpApplication(*qApp);
+        Application::setUp(*qApp);
         light = QApplication::palette();
         startDir = QDir::currentPath();
     }
@@ -227,32 +227,32 @@ private slots:
         QDir::setCurrent(TESSARION_SOURCE_DIR);
         unreadable.clear();
 
-        Windows w;
+        Application w;
         w.showAtStart();
-        measureTexts(&w.Fbegin);
-        w.Fbegin.BtnOKClick();
+        measureTexts(&w.startWindow);
+        w.startWindow.BtnOKClick();
 
-        measureTexts(&w.Main);
-        w.Main.findChild<QPushButton *>("Make")->click();
-        QVERIFY(!w.Main.findChild<QPushButton *>("Make")->isEnabled());
-        measureTexts(&w.Main);
+        measureTexts(&w.mainWindow);
+        w.mainWindow.findChild<QPushButton *>("Make")->click();
+        QVERIFY(!w.mainWindow.findChild<QPushButton *>("Make")->isEnabled());
+        measureTexts(&w.mainWindow);
 
-        QTest::mouseClick(w.Main.findChild<QWidget *>("Number1"), Qt::LeftButton);
-        QVERIFY(w.Numeral.isVisible());
-        measureTexts(&w.Numeral);
+        QTest::mouseClick(w.mainWindow.findChild<QWidget *>("Number1"), Qt::LeftButton);
+        QVERIFY(w.readingWindow.isVisible());
+        measureTexts(&w.readingWindow);
 
-        w.Main.BtmReportClick();
-        auto *report = w.Main.findChild<TReport *>();
+        w.mainWindow.BtmReportClick();
+        auto *report = w.mainWindow.findChild<ReportWindow *>();
         QVERIFY(report && report->isVisible());
         measureTexts(report);
         check(report->findChild<QTextBrowser *>(), pageContrast(report->findChild<QTextBrowser *>()));
 
-        w.FormHelp.showPage(TFormHelp::IndexPage);
-        QVERIFY(w.FormHelp.WebBrowser()->toPlainText().contains("Система Тессариона — справка"));
-        check(w.FormHelp.WebBrowser(), pageContrast(w.FormHelp.WebBrowser()));
+        w.helpWindow.showPage(HelpWindow::IndexPage);
+        QVERIFY(w.helpWindow.browser()->toPlainText().contains("Система Тессариона — справка"));
+        check(w.helpWindow.browser(), pageContrast(w.helpWindow.browser()));
         // The page that says a page is missing is drawn in the window's colours.
-        w.FormHelp.navigate(QDir(startDir).filePath("no-such-page.html"));
-        check(w.FormHelp.WebBrowser(), pageContrast(w.FormHelp.WebBrowser()));
+        w.helpWindow.navigate(QDir(startDir).filePath("no-such-page.html"));
+        check(w.helpWindow.browser(), pageContrast(w.helpWindow.browser()));
 
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1String("; "))));
     }
@@ -262,10 +262,10 @@ private slots:
     void windowsKeepTheirLightColours()
     {
         QApplication::setPalette(darkDesktop());
-        Windows w;
-        TReport report(&w.Main);
-        for (QWidget *window :
-             std::initializer_list<QWidget *> {&w.Main, &w.Numeral, &w.FormHelp, &w.Fbegin, &report}) {
+        Application w;
+        ReportWindow report(&w.mainWindow);
+        for (QWidget *window : std::initializer_list<QWidget *> {&w.mainWindow, &w.readingWindow, &w.helpWindow,
+                                                                 &w.startWindow, &report}) {
             for (int group = 0; group < QPalette::NColorGroups; ++group) {
                 for (int role = 0; role < QPalette::NColorRoles; ++role) {
                     const auto g = QPalette::ColorGroup(group);

@@ -1,6 +1,6 @@
 // The warning about font families the windows ask for that are not installed.
-#include "Fonts.h"
-#include "Project1.h"
+#include "app/Application.h"
+#include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -70,7 +70,7 @@ private slots:
 
         messages.clear();
         const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
-        SetUpApplication(*qApp);
+        Application::setUp(*qApp);
         qInstallMessageHandler(previous);
 
         QStringList warnings;
@@ -92,12 +92,13 @@ private slots:
     // from code takes effect as well.
     void windowsDrawInTheirPixelSizes()
     {
-        SetUpApplication(*qApp);
-        Windows windows;
-        windows.Numeral.ShowInfo(); // the reading and help windows make their controls when first used
-        windows.FormHelp.WebBrowser();
+        Application::setUp(*qApp);
+        Application windows;
+        windows.readingWindow.textArea(); // the reading and help windows make their controls when first used
+        windows.helpWindow.browser();
         int sized = 0;
-        for (QWidget *window : QList<QWidget *> {&windows.Main, &windows.Fbegin, &windows.Numeral, &windows.FormHelp}) {
+        for (QWidget *window : QList<QWidget *> {&windows.mainWindow, &windows.startWindow, &windows.readingWindow,
+                                                 &windows.helpWindow}) {
             QList<QWidget *> widgets = window->findChildren<QWidget *>();
             widgets << window;
             for (const QWidget *w : std::as_const(widgets)) {

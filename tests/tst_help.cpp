@@ -2,9 +2,9 @@
 // folder it chose, and hands only web and mail addresses to the desktop: a
 // planted help folder can make it neither hang, nor read other files, nor
 // start other programs.
-#include "HelpBrowser.h"
-#include "HelpFile.h"
-#include "Project1.h"
+#include "app/Application.h"
+#include "ui/HelpBrowser.h"
+#include "ui/HelpWindow.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -148,14 +148,14 @@ class TestHelp : public QObject
     QTemporaryDir dir;
     QString startDir;
     QList<QUrl> opened;
-    std::unique_ptr<TFormHelp> help;
+    std::unique_ptr<HelpWindow> help;
     std::unique_ptr<OpenWatch> watch;
     std::unique_ptr<PipeGuard> guard;
 
     // Every scheme a page could hand to the desktop.
     const QStringList schemes {"http", "https", "mailto", "file", "javascript", "vbscript", "data", "smb", "ftp"};
 
-    QTextBrowser *browser() { return help->WebBrowser(); }
+    QTextBrowser *browser() { return help->browser(); }
     QString helpPath(const QString &name) const { return dir.filePath("Help/" + name); }
     QUrl helpUrl(const QString &name) const { return QUrl::fromLocalFile(helpPath(name)); }
 
@@ -194,7 +194,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        SetUpApplication(*qApp);
+        Application::setUp(*qApp);
         startDir = QDir::currentPath();
         for (const QString &scheme : schemes)
             QDesktopServices::setUrlHandler(scheme, this, "openUrl");
@@ -242,7 +242,7 @@ private slots:
         QVERIFY(QFile::link("../outside.css", helpPath("escape.css")));
 
         QDir::setCurrent(dir.path());
-        help = std::make_unique<TFormHelp>();
+        help = std::make_unique<HelpWindow>();
         guard =
             std::make_unique<PipeGuard>(QStringList {helpPath("fifo"), dir.filePath("fifo"), helpPath("index.html")});
         watch = std::make_unique<OpenWatch>();
@@ -293,7 +293,7 @@ private slots:
         QFETCH(QString, href);
         QFETCH(QString, reason);
         QVERIFY(writeIndex(QString("<p><a href=\"%1\">link</a></p>").arg(href)));
-        help->showPage(TFormHelp::IndexPage);
+        help->showPage(HelpWindow::IndexPage);
         QVERIFY(browser()->toPlainText().contains("start"));
         watch->opened();
 
@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(guard->readers(), 0);
         // The note stands in for the page, which F1 brings back.
         QCOMPARE(browser()->source(), helpUrl("index.html"));
-        help->showPage(TFormHelp::IndexPage);
+        help->showPage(HelpWindow::IndexPage);
         QVERIFY(browser()->toPlainText().contains("start"));
     }
 
@@ -356,7 +356,7 @@ private slots:
         QVERIFY(writeIndex(html));
         watch->opened();
 
-        help->showPage(TFormHelp::IndexPage);
+        help->showPage(HelpWindow::IndexPage);
         QVERIFY(QTest::qWaitForWindowExposed(help.get()));
         QCOMPARE(contains(shown(), colour), shows);
         QVERIFY(browser()->toPlainText().contains("start"));
@@ -393,7 +393,7 @@ private slots:
             QVERIFY(sparse(index, HugeFile));
         watch->opened();
 
-        help->showPage(TFormHelp::IndexPage);
+        help->showPage(HelpWindow::IndexPage);
         const QString page = browser()->toPlainText();
         QVERIFY2(page.contains(text), qPrintable(page.left(200)));
         QVERIFY(!page.contains("root:"));
@@ -426,7 +426,7 @@ private slots:
         QFETCH(bool, scrolled);
         QVERIFY(writeIndex(QString("<p><a href=\"%1\">link</a></p>").arg(href) + QString("<p>line</p>").repeated(300)
                            + "<p><a name=\"part\">part</a></p>"));
-        help->showPage(TFormHelp::IndexPage);
+        help->showPage(HelpWindow::IndexPage);
         QVERIFY(QTest::qWaitForWindowExposed(help.get()));
 
         activateFirstLink();
@@ -450,7 +450,7 @@ private slots:
     {
         QFETCH(QUrl, url);
         QVERIFY(writeIndex(QString("<p><a href=\"%1\">link</a></p>").arg(url.toString().toHtmlEscaped())));
-        help->showPage(TFormHelp::IndexPage);
+        help->showPage(HelpWindow::IndexPage);
 
         activateFirstLink();
         QCOMPARE(opened, QList<QUrl> {url});

@@ -1,10 +1,10 @@
 // The main window and the reading window driven through their real controls, by object name.
 #include "BoxWatcher.h"
-#include "DateEdit.h"
-#include "ErrorBox.h"
-#include "Panel.h"
-#include "Project1.h"
+#include "app/Application.h"
 #include "readings/ReadingTexts.h"
+#include "ui/DateEdit.h"
+#include "ui/ErrorBox.h"
+#include "ui/Panel.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -49,13 +49,13 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Windows> w;
+    std::unique_ptr<Application> w;
     std::unique_ptr<BoxWatcher> boxes;
 
     template<class T = QWidget>
     T *find(const char *name)
     {
-        T *widget = w->Main.findChild<T *>(QString::fromLatin1(name));
+        T *widget = w->mainWindow.findChild<T *>(QString::fromLatin1(name));
         if (!widget)
             qFatal("no control %s", name);
         return widget;
@@ -72,8 +72,8 @@ class TestMainWindow : public QObject
         }
         s.destiny = find<Panel>("NDoom")->caption();
         s.birth = find<Panel>("NBirth")->caption();
-        for (QAbstractButton *b : w->Main.findChildren<QAbstractButton *>())
-            if (b->window() == &w->Main && !b->objectName().startsWith("qt_") && b->isEnabled())
+        for (QAbstractButton *b : w->mainWindow.findChildren<QAbstractButton *>())
+            if (b->window() == &w->mainWindow && !b->objectName().startsWith("qt_") && b->isEnabled())
                 s.enabledButtons << b->objectName();
         s.enabledButtons.sort();
         return s;
@@ -130,15 +130,15 @@ public slots:
     void ignoreUrl(const QUrl &) { }
 
 private slots:
-    void initTestCase() { SetUpApplication(*qApp); }
+    void initTestCase() { Application::setUp(*qApp); }
 
     void init()
     {
         boxes = std::make_unique<BoxWatcher>();
-        w = std::make_unique<Windows>();
-        w->Main.show();
-        w->Fbegin.BtnOKClick();
-        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
+        w = std::make_unique<Application>();
+        w->mainWindow.show();
+        w->startWindow.BtnOKClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
     }
 
     void cleanup()
@@ -149,15 +149,15 @@ private slots:
 
     void startUp()
     {
-        QCOMPARE(w->Main.windowTitle(), "Система Тессариона");
-        QCOMPARE(w->Main.centralWidget()->size(), QSize(506, 289));
+        QCOMPARE(w->mainWindow.windowTitle(), "Система Тессариона");
+        QCOMPARE(w->mainWindow.centralWidget()->size(), QSize(506, 289));
         QCOMPARE(date()->dateText(), "25.05.1983");
         const Screen s = screen();
         QCOMPARE(s.enabledButtons, QStringList {"Make"});
         QCOMPARE(s.cells, QStringList(9, QString()));
         QCOMPARE(s.cellsEnabled, QList<bool>(9, false));
         QVERIFY(s.destiny.isEmpty() && s.birth.isEmpty());
-        QVERIFY(!w->Numeral.isVisible());
+        QVERIFY(!w->readingWindow.isVisible());
     }
 
     void makeAndNew_data()
@@ -305,16 +305,16 @@ private slots:
             if (QApplication::focusWidget() == menuBar)
                 QTest::keyClick(menuBar, Qt::Key_Escape);
             // The offscreen platform gives the popup the window's activation.
-            w->Main.activateWindow();
+            w->mainWindow.activateWindow();
         } else if (away == "Alt") {
             QTest::keyClick(date(), Qt::Key_Alt, Qt::AltModifier);
             QTRY_COMPARE(QApplication::focusWidget(), menuBar);
             QTest::keyClick(menuBar, Qt::Key_Escape);
         } else {
-            w->Numeral.ShowReading("away", "");
-            QTRY_COMPARE(QApplication::activeWindow(), &w->Numeral);
-            w->Main.activateWindow();
-            QTRY_COMPARE(QApplication::activeWindow(), &w->Main);
+            w->readingWindow.showReading("away", "");
+            QTRY_COMPARE(QApplication::activeWindow(), &w->readingWindow);
+            w->mainWindow.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &w->mainWindow);
         }
         QTRY_COMPARE(QApplication::focusWidget(), date());
         verifyNothingReported(rejected);
@@ -347,14 +347,14 @@ private slots:
         QTest::mouseClick(find(qPrintable(control)), Qt::LeftButton, {}, QPoint(5, 5));
         QDesktopServices::unsetUrlHandler("https");
         verifyNothingReported(rejected);
-        QCOMPARE(w->Main.focusWidget(), date());
+        QCOMPARE(w->mainWindow.focusWidget(), date());
         if (control == "Number1") {
-            QCOMPARE(w->Numeral.windowTitle(), "Цифра 1 - Лидерские качества");
+            QCOMPARE(w->readingWindow.windowTitle(), "Цифра 1 - Лидерские качества");
             // Back from the reading, the field still holds the edit.
-            QTest::keyClick(w->Numeral.ShowInfo(), Qt::Key_Escape);
-            QVERIFY(!w->Numeral.isVisible());
-            w->Main.activateWindow();
-            QTRY_COMPARE(QApplication::activeWindow(), &w->Main);
+            QTest::keyClick(w->readingWindow.textArea(), Qt::Key_Escape);
+            QVERIFY(!w->readingWindow.isVisible());
+            w->mainWindow.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &w->mainWindow);
         }
         abandonEdit();
     }
@@ -380,7 +380,7 @@ private slots:
             make("25051983");
         if (button == "Close")
             QTest::mouseClick(cell(1), Qt::LeftButton);
-        QAbstractButton *target = button == "Close" ? w->Numeral.findChild<QPushButton *>("Close")
+        QAbstractButton *target = button == "Close" ? w->readingWindow.findChild<QPushButton *>("Close")
                                                     : find<QAbstractButton>(qPrintable(button));
         QSignalSpy clicked(target, &QAbstractButton::clicked);
         target->window()->activateWindow();
@@ -394,12 +394,12 @@ private slots:
     {
         make("25051983");
         QTest::mouseClick(cell(1), Qt::LeftButton);
-        QTRY_COMPARE(QApplication::activeWindow(), &w->Numeral);
+        QTRY_COMPARE(QApplication::activeWindow(), &w->readingWindow);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY(!w->Numeral.isVisible());
+        QVERIFY(!w->readingWindow.isVisible());
         // Hidden as by its close box: the next reading shows it again.
         QTest::mouseClick(cell(2), Qt::LeftButton);
-        QVERIFY(w->Numeral.isVisible());
+        QVERIFY(w->readingWindow.isVisible());
     }
 
     // Qt's own texts are Russian, as the program's are.
@@ -417,7 +417,7 @@ private slots:
         if (field == "Date")
             menu.reset(date()->createStandardContextMenu());
         else
-            menu.reset(w->Numeral.ShowInfo()->createStandardContextMenu());
+            menu.reset(w->readingWindow.textArea()->createStandardContextMenu());
         QStringList texts;
         for (QAction *a : menu->actions()) {
             if (!a->isSeparator())
@@ -479,9 +479,9 @@ private slots:
         QTest::mouseClick(find<QToolButton>("BtmSt2"), Qt::LeftButton);
         QWidget *target = find(qPrintable(control));
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-        QVERIFY(w->Numeral.isVisible());
-        QCOMPARE(w->Numeral.windowTitle(), title);
-        QCOMPARE(w->Numeral.ShowInfo()->toPlainText(), text);
+        QVERIFY(w->readingWindow.isVisible());
+        QCOMPARE(w->readingWindow.windowTitle(), title);
+        QCOMPARE(w->readingWindow.textArea()->toPlainText(), text);
         QVERIFY(boxes->texts.isEmpty());
     }
 
@@ -490,7 +490,7 @@ private slots:
         make("25051983");
         cell(3)->setFocus();
         QTest::keyClick(cell(3), Qt::Key_Space);
-        QCOMPARE(w->Numeral.windowTitle(), "Цифра 3 - Связь с информационным полем");
+        QCOMPARE(w->readingWindow.windowTitle(), "Цифра 3 - Связь с информационным полем");
 
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(cell(1));
         QVERIFY(a);
@@ -499,7 +499,7 @@ private slots:
         QCOMPARE(a->text(QAccessible::Description), "Цифра 1 - Лидерские качества");
         QVERIFY(a->actionInterface());
         a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(w->Numeral.windowTitle(), "Цифра 1 - Лидерские качества");
+        QCOMPARE(w->readingWindow.windowTitle(), "Цифра 1 - Лидерские качества");
 
         QAccessibleInterface *doom = QAccessible::queryAccessibleInterface(find("NDoom"));
         QCOMPARE(doom->text(QAccessible::Name), "336");
@@ -528,7 +528,7 @@ private slots:
 
     void highlighting()
     {
-        const QColor normal = TMain::normalCellColor();
+        const QColor normal = MainWindow::normalCellColor();
         const QColor sky(166, 202, 240);
         const auto colours = [this] {
             QList<QColor> c;
@@ -557,7 +557,7 @@ private slots:
         QCOMPARE(colours(), lit({1, 2, 5, 8, 9}));
         hover("Image1");
         QCOMPARE(colours(), lit({}));
-        QCOMPARE(w->Main.Highlighted, 0);
+        QCOMPARE(w->mainWindow.Highlighted, 0);
 
         // New keeps the colours until the background is crossed.
         hover("BtmCol3");
@@ -570,32 +570,32 @@ private slots:
     void readingWindowPlace()
     {
         // Centred over the main window the first time, clamped to the screen's origin.
-        w->Main.move(-300, 40);
+        w->mainWindow.move(-300, 40);
         make("25051983");
         QTest::mouseClick(cell(1), Qt::LeftButton);
         // Both windows' outer sizes, frames included.
-        const QRect main = w->Main.frameGeometry();
-        const QRect first = w->Numeral.frameGeometry();
-        QVERIFY(first.height() > w->Numeral.height());
+        const QRect main = w->mainWindow.frameGeometry();
+        const QRect first = w->readingWindow.frameGeometry();
+        QVERIFY(first.height() > w->readingWindow.height());
         QCOMPARE(first.left(), 0);
         QCOMPARE(first.top(), main.top() + (main.height() - first.height()) / 2);
-        QCOMPARE(w->Numeral.size(), QSize(321, 144));
+        QCOMPARE(w->readingWindow.size(), QSize(321, 144));
 
         // Then it keeps its place: after another reading, after being
         // moved, after its close box, and after New.
-        w->Numeral.move(30, 50);
+        w->readingWindow.move(30, 50);
         QTest::mouseClick(find<QToolButton>("BtmSt1"), Qt::LeftButton);
-        QCOMPARE(w->Numeral.pos(), QPoint(30, 50));
-        w->Numeral.close();
-        QVERIFY(!w->Numeral.isVisible());
+        QCOMPARE(w->readingWindow.pos(), QPoint(30, 50));
+        w->readingWindow.close();
+        QVERIFY(!w->readingWindow.isVisible());
         QTest::mouseClick(cell(2), Qt::LeftButton);
-        QVERIFY(w->Numeral.isVisible());
-        QCOMPARE(w->Numeral.pos(), QPoint(30, 50));
+        QVERIFY(w->readingWindow.isVisible());
+        QCOMPARE(w->readingWindow.pos(), QPoint(30, 50));
         QTest::mouseClick(find<QPushButton>("New"), Qt::LeftButton);
-        QVERIFY(w->Numeral.isVisible());
+        QVERIFY(w->readingWindow.isVisible());
 
-        QTest::mouseClick(w->Numeral.findChild<QPushButton *>("Close"), Qt::LeftButton);
-        QVERIFY(!w->Numeral.isVisible());
+        QTest::mouseClick(w->readingWindow.findChild<QPushButton *>("Close"), Qt::LeftButton);
+        QVERIFY(!w->readingWindow.isVisible());
     }
 
     void errorBoxText_data()

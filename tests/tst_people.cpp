@@ -1,13 +1,13 @@
 // The card index: its file, its window and the person dialog, each test on a
 // file of its own in a temporary folder.
 #include "BoxWatcher.h"
-#include "CardIndex.h"
-#include "DateEdit.h"
-#include "ErrorBox.h"
-#include "People.h"
-#include "PeopleModel.h"
-#include "Project1.h"
-#include "ReportWindow.h"
+#include "app/Application.h"
+#include "people/PeopleModel.h"
+#include "people/PeopleStore.h"
+#include "ui/CardIndexWindow.h"
+#include "ui/DateEdit.h"
+#include "ui/ErrorBox.h"
+#include "ui/ReportWindow.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -139,7 +139,7 @@ class TestPeople : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TCardIndex> window;
+    std::unique_ptr<CardIndexWindow> window;
     std::unique_ptr<BoxWatcher> boxes;
     std::unique_ptr<QObject> pending; // owns the answers to dialogs still to come
 
@@ -219,17 +219,17 @@ class TestPeople : public QObject
 
     void seed(const QList<Person> &people)
     {
-        People store(path());
+        PeopleStore store(path());
         for (const Person &p : people)
             store.add(p);
     }
 
-    QList<Person> stored() { return People(path()).all(); }
+    QList<Person> stored() { return PeopleStore(path()).all(); }
 
     // Opens the window on the file and waits until everyone is read in.
     void showWindow()
     {
-        window = std::make_unique<TCardIndex>(nullptr, path());
+        window = std::make_unique<CardIndexWindow>(nullptr, path());
         QVERIFY(window->showIndex());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QTRY_VERIFY(!window->isLoading());
@@ -319,23 +319,23 @@ class TestPeople : public QObject
 
     // The main window, its card index in the test's folder (the user's data
     // folder, as the program finds it, is made to point there).
-    std::unique_ptr<Windows> program;
+    std::unique_ptr<Application> program;
 
     void startProgram()
     {
         qputenv("XDG_DATA_HOME", dir->path().toLocal8Bit());
-        QCOMPARE(People::defaultPath(), path());
-        program = std::make_unique<Windows>();
-        program->Main.show();
-        program->Fbegin.BtnOKClick();
-        QVERIFY(QTest::qWaitForWindowActive(&program->Main));
+        QCOMPARE(PeopleStore::defaultPath(), path());
+        program = std::make_unique<Application>();
+        program->mainWindow.show();
+        program->startWindow.BtnOKClick();
+        QVERIFY(QTest::qWaitForWindowActive(&program->mainWindow));
     }
 
     // What the main window shows: the date, the cells, the two numbers and
     // the buttons that can be pressed.
     QStringList screen() const
     {
-        const TMain &main = program->Main;
+        const MainWindow &main = program->mainWindow;
         QStringList s {control<DateEdit>(&main, "Date")->dateText()};
         for (int d = 1; d <= 9; ++d)
             s << control<QLabel>(&main, qPrintable(QStringLiteral("Number%1").arg(d)))->text();
@@ -347,18 +347,18 @@ class TestPeople : public QObject
 
     void makeWith(const QString &digits)
     {
-        auto *date = control<DateEdit>(&program->Main, "Date");
+        auto *date = control<DateEdit>(&program->mainWindow, "Date");
         date->setFocus();
         date->selectAll();
         type(date, digits);
-        QTest::mouseClick(control<QPushButton>(&program->Main, "Make"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&program->mainWindow, "Make"), Qt::LeftButton);
     }
 
     // The name in the report window, opened from the main window's menu.
     QString reportName()
     {
-        program->Main.findChild<QAction *>("BtmReport")->trigger();
-        auto *report = program->Main.findChild<TReport *>();
+        program->mainWindow.findChild<QAction *>("BtmReport")->trigger();
+        auto *report = program->mainWindow.findChild<ReportWindow *>();
         if (!report)
             return "(no report)";
         report->hide();
@@ -367,13 +367,13 @@ class TestPeople : public QObject
 
     void pressInMain(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
-        program->Main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&program->Main));
-        QTest::keyClick(&program->Main, Qt::Key(key), modifiers);
+        program->mainWindow.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&program->mainWindow));
+        QTest::keyClick(&program->mainWindow, Qt::Key(key), modifiers);
     }
 
 private slots:
-    void initTestCase() { SetUpApplication(*qApp); }
+    void initTestCase() { Application::setUp(*qApp); }
 
     void init()
     {
@@ -401,13 +401,13 @@ private slots:
     {
         const QString file = dir->filePath("data/tessarion/people.sqlite");
         {
-            People store(file);
+            PeopleStore store(file);
             store.add({0, "Иванов", "25.05.1983", ""});
         }
         RawFile raw(file);
-        QCOMPARE(raw.single("PRAGMA user_version").toInt(), People::SchemaVersion);
+        QCOMPARE(raw.single("PRAGMA user_version").toInt(), PeopleStore::SchemaVersion);
         QCOMPARE(raw.single("PRAGMA journal_mode").toString(), "wal");
-        QCOMPARE(names(People(file).all()), QStringList {"Иванов"});
+        QCOMPARE(names(PeopleStore(file).all()), QStringList {"Иванов"});
     }
 
     void openFailures_data()
@@ -431,14 +431,15 @@ private slots:
             }
             QTest::addRow("a table person not this program's, version 1%s", mode)
                 << "other person" << 1 << wal << foreign;
-            QTest::addRow("newer version%s", mode) << "newer" << People::SchemaVersion + 1 << wal << newer;
+            QTest::addRow("newer version%s", mode) << "newer" << PeopleStore::SchemaVersion + 1 << wal << newer;
         }
         // Its program has it open, with changes still in the log; or it
         // stopped without closing the file, leaving them there.
         QTest::newRow("another program's database in use") << "foreign, in use" << 1 << true << foreign;
-        QTest::newRow("newer version in use") << "newer, in use" << People::SchemaVersion + 1 << true << newer;
+        QTest::newRow("newer version in use") << "newer, in use" << PeopleStore::SchemaVersion + 1 << true << newer;
         QTest::newRow("another program's database left open") << "foreign, left open" << 1 << true << foreign;
-        QTest::newRow("newer version left open") << "newer, left open" << People::SchemaVersion + 1 << true << newer;
+        QTest::newRow("newer version left open")
+            << "newer, left open" << PeopleStore::SchemaVersion + 1 << true << newer;
         QTest::newRow("a folder") << "folder" << 0 << false << notAFile + "папка.";
         QTest::newRow("a link to /dev/null")
             << "link to /dev/null" << 0 << false << notAFile + "ссылка на устройство «/dev/null».";
@@ -532,14 +533,14 @@ private slots:
         const QString expected = QString(message).replace("%1", shownPath(file)).replace("%2", shownPath(elsewhere));
 
         try {
-            People store(file, 200);
+            PeopleStore store(file, 200);
             QFAIL("the file was opened");
         } catch (const PeopleError &e) {
             QCOMPARE(QString::fromUtf8(e.what()), expected);
         }
         // The window says so once and stays closed.
         {
-            TCardIndex cards(nullptr, file);
+            CardIndexWindow cards(nullptr, file);
             QVERIFY(!cards.showIndex());
             QCOMPARE(boxes->texts, QStringList {expected});
             QVERIFY(!cards.isVisible());
@@ -567,7 +568,7 @@ private slots:
         QCOMPARE(boxes->texts, QStringList());
         window.reset();
         RawFile raw(path());
-        QCOMPARE(raw.single("PRAGMA user_version").toInt(), People::SchemaVersion);
+        QCOMPARE(raw.single("PRAGMA user_version").toInt(), PeopleStore::SchemaVersion);
         QCOMPARE(raw.single("PRAGMA journal_mode").toString(), "wal");
     }
 
@@ -781,7 +782,7 @@ private slots:
         const QList<Person> all = stored();
         QCOMPARE(all.size(), 2500);
 
-        window = std::make_unique<TCardIndex>(nullptr, path());
+        window = std::make_unique<CardIndexWindow>(nullptr, path());
         QVERIFY(window->showIndex());
         QVERIFY(window->isLoading());
         type(searchField(), "человек 3");
@@ -869,7 +870,7 @@ private slots:
             QVERIFY(std::none_of(after.begin(), after.end(), [](const Person &p) { return p.name == "Иванов Пётр"; }));
         // The list is read again, the search kept, and the person chosen when listed.
         QCOMPARE(searchField()->text(), "иванов");
-        if (People::folded(name).contains("иванов"))
+        if (PeopleStore::folded(name).contains("иванов"))
             QCOMPARE(chosen(), name);
     }
 
@@ -943,7 +944,7 @@ private slots:
         showWindow();
         type(searchField(), "ежов");
         whenDialog([this](QDialog *dialog) {
-            People elsewhere(path());
+            PeopleStore elsewhere(path());
             elsewhere.remove(window->model().person(0).id);
             fillPerson(dialog, "Ежов Иван", "", "");
         });
@@ -1027,7 +1028,7 @@ private slots:
     {
         seed(neighbours());
         showWindow();
-        QSignalSpy opened(window.get(), &TCardIndex::personOpened);
+        QSignalSpy opened(window.get(), &CardIndexWindow::personOpened);
         type(searchField(), "анн");
         QCOMPARE(listed(), (QStringList {"анна", "Петрова Анна"}));
         QTest::keyClick(searchField(), Qt::Key_Down);
@@ -1150,12 +1151,12 @@ private slots:
         startProgram();
         makeWith(digits);
         const QStringList typed = screen();
-        QTest::mouseClick(control<QPushButton>(&program->Main, "New"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&program->mainWindow, "New"), Qt::LeftButton);
         if (!shownBefore.isEmpty())
             makeWith(shownBefore);
 
         pressInMain(Qt::Key_K);
-        auto *cards = program->Main.findChild<TCardIndex *>();
+        auto *cards = program->mainWindow.findChild<CardIndexWindow *>();
         QVERIFY(cards && cards->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(cards));
         auto *search = control<QLineEdit>(cards, "Search");
@@ -1166,11 +1167,11 @@ private slots:
         QVERIFY(!cards->isVisible());
         QCOMPARE(screen(), typed);
         QVERIFY(boxes->texts.isEmpty());
-        QTRY_VERIFY(program->Main.isActiveWindow());
+        QTRY_VERIFY(program->mainWindow.isActiveWindow());
 
         // The person's name heads the report, until New.
         QCOMPARE(reportName(), person);
-        QTest::mouseClick(control<QPushButton>(&program->Main, "New"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&program->mainWindow, "New"), Qt::LeftButton);
         makeWith(digits);
         QCOMPARE(reportName(), "");
     }
@@ -1180,12 +1181,12 @@ private slots:
     void saveFromTheMainWindow()
     {
         startProgram();
-        auto *save = program->Main.findChild<QAction *>("BtmSave");
+        auto *save = program->mainWindow.findChild<QAction *>("BtmSave");
         QVERIFY(save && !save->isEnabled());
         makeWith("29021996");
         QVERIFY(save->isEnabled());
         // Typed after Make, the date shown is not the one calculated.
-        auto *date = control<DateEdit>(&program->Main, "Date");
+        auto *date = control<DateEdit>(&program->mainWindow, "Date");
         date->selectAll();
         type(date, "01012000");
 
@@ -1204,7 +1205,7 @@ private slots:
         QCOMPARE(kept[0], (Person {kept[0].id, "Сестра", "29.02.1996", "младшая"}));
         QVERIFY(boxes->texts.isEmpty());
 
-        QTest::mouseClick(control<QPushButton>(&program->Main, "New"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&program->mainWindow, "New"), Qt::LeftButton);
         QVERIFY(!save->isEnabled());
         pressInMain(Qt::Key_S);
         QCOMPARE(stored().size(), 1);
@@ -1237,10 +1238,10 @@ private slots:
         pressInMain(Qt::Key_K);
         QCOMPARE(boxes->texts.size(), 1);
         QVERIFY2(boxes->texts[0].contains(shownPath(file)), qPrintable(boxes->texts[0]));
-        QVERIFY(!program->Main.findChild<TCardIndex *>()->isVisible());
+        QVERIFY(!program->mainWindow.findChild<CardIndexWindow *>()->isVisible());
 
         makeWith("25051983");
-        QCOMPARE(control<QLabel>(&program->Main, "NDoom")->text(), "336");
+        QCOMPARE(control<QLabel>(&program->mainWindow, "NDoom")->text(), "336");
         pressInMain(Qt::Key_S);
         QCOMPARE(boxes->texts.size(), 2);
         QCOMPARE(boxes->texts[1], boxes->texts[0]);
@@ -1298,7 +1299,7 @@ private slots:
     {
         constexpr int Written = 300;
         // Programs that write without a person waiting, each waiting its turn.
-        People store(path(), 10000);
+        PeopleStore store(path(), 10000);
         QProcess writer;
         // A person at work, not a loop: a moment between one change and the next.
         writer.start(PEOPLE_WRITER, {path(), "Писатель ", QString::number(Written), "3"});

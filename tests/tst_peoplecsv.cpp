@@ -1,6 +1,6 @@
 // The card index's CSV table: what is written, byte for byte, what is read
 // back, and what is refused, with the line and the reason.
-#include "PeopleCsv.h"
+#include "people/PeopleCsv.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -1,12 +1,14 @@
 // The report of a date: what it holds and in what order, as text, HTML and
 // PDF; the command line that writes it; the report window.
 #include "BoxWatcher.h"
-#include "CommandLine.h"
-#include "DateEdit.h"
-#include "Project1.h"
-#include "Report.h"
-#include "ReportWindow.h"
+#include "Program.h"
+#include "app/Application.h"
+#include "app/CommandLine.h"
 #include "readings/Readings.h"
+#include "report/FileSaving.h"
+#include "report/ReportDocument.h"
+#include "ui/DateEdit.h"
+#include "ui/ReportWindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -67,26 +69,26 @@ class TestReport : public QObject
 
     // The program's windows, for the tests of the report window.
     std::unique_ptr<BoxWatcher> boxes;
-    std::unique_ptr<Windows> w;
+    std::unique_ptr<Application> w;
 
     void openWindows()
     {
         boxes = std::make_unique<BoxWatcher>();
-        w = std::make_unique<Windows>();
-        w->Main.show();
-        w->Fbegin.BtnOKClick();
-        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
+        w = std::make_unique<Application>();
+        w->mainWindow.show();
+        w->startWindow.BtnOKClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
     }
     template<class T = QWidget>
     T *find(const char *name)
     {
-        T *found = w->Main.findChild<T *>(QString::fromLatin1(name));
+        T *found = w->mainWindow.findChild<T *>(QString::fromLatin1(name));
         if (!found)
             qFatal("no control %s", name);
         return found;
     }
     QAction *reportItem() { return find<QAction>("BtmReport"); }
-    TReport *reportWindow() { return w->Main.findChild<TReport *>(); }
+    ReportWindow *reportWindow() { return w->mainWindow.findChild<ReportWindow *>(); }
     void typeDate(const QString &digits)
     {
         auto *date = find<DateEdit>("Date");
@@ -102,9 +104,9 @@ class TestReport : public QObject
     // Ctrl+R on the main window.
     void pressCtrlR()
     {
-        w->Main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
-        QTest::keyClick(&w->Main, Qt::Key_R, Qt::ControlModifier);
+        w->mainWindow.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
+        QTest::keyClick(&w->mainWindow, Qt::Key_R, Qt::ControlModifier);
     }
 
     // The environment of a terminal without a display.
@@ -236,11 +238,11 @@ class TestReport : public QObject
 private slots:
     void initTestCase()
     {
-        SetUpApplication(*qApp);
+        Application::setUp(*qApp);
         QVERIFY(runtimeDir.isValid() && dir.isValid());
         // The order of the line buttons, read off the main window itself.
-        Windows windows;
-        QWidget *first = windows.Main.findChild<QWidget *>("Date");
+        Application windows;
+        QWidget *first = windows.mainWindow.findChild<QWidget *>("Date");
         QVERIFY(first);
         for (QWidget *w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
             for (const tess::GridLine &line : tess::GridLines) {
@@ -264,8 +266,8 @@ private slots:
     void textReport()
     {
         QFETCH(QString, date);
-        const auto report = Report::make(date, tess::Calculate(date.toStdString()));
-        checkTextReport(Report::toText(*report), date);
+        const ReportDocument report(date, tess::Calculate(date.toStdString()));
+        checkTextReport(report.toText(), date);
     }
 
     void nameLine_data()
@@ -285,13 +287,13 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, line);
-        const auto report = Report::make("25.05.1983", tess::Calculate("25.05.1983"), name);
-        const QStringList lines = Report::toText(*report).split('\n');
+        const ReportDocument report("25.05.1983", tess::Calculate("25.05.1983"), name);
+        const QStringList lines = report.toText().split('\n');
         // Under the title, before the grid.
         QCOMPARE(lines[2], line.isEmpty() ? QString() : line);
         QCOMPARE(lines.filter("Имя:").size(), line.isEmpty() ? 0 : 1);
         // In HTML a name is text, never markup.
-        const QString html = Report::toHtml(*report);
+        const QString html = report.toHtml();
         QVERIFY(!html.contains("<b>Ann"));
         if (name.contains('&'))
             QVERIFY(html.contains("&lt;b&gt;Ann &amp; Bob&lt;/b&gt;"));
@@ -301,19 +303,19 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("format"); // -1 for none
-        QTest::newRow("txt") << "a/report.txt" << int(Report::Format::Text);
-        QTest::newRow("html") << "report.html" << int(Report::Format::Html);
-        QTest::newRow("PDF in capitals") << "REPORT.PDF" << int(Report::Format::Pdf);
+        QTest::newRow("txt") << "a/report.txt" << int(ReportDocument::Format::Text);
+        QTest::newRow("html") << "report.html" << int(ReportDocument::Format::Html);
+        QTest::newRow("PDF in capitals") << "REPORT.PDF" << int(ReportDocument::Format::Pdf);
         QTest::newRow("htm") << "report.htm" << -1;
         QTest::newRow("pdf in the folder only") << "x.pdf/report" << -1;
         QTest::newRow("none") << "report" << -1;
-        QTest::newRow("100,000 characters") << QString(100000, 'a') + ".pdf" << int(Report::Format::Pdf);
+        QTest::newRow("100,000 characters") << QString(100000, 'a') + ".pdf" << int(ReportDocument::Format::Pdf);
     }
     void formatByExtension()
     {
         QFETCH(QString, file);
         QFETCH(int, format);
-        const std::optional<Report::Format> f = Report::formatOf(file);
+        const std::optional<ReportDocument::Format> f = ReportDocument::formatOf(file);
         QCOMPARE(f ? int(*f) : -1, format);
     }
 
@@ -687,7 +689,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        QCOMPARE(Report::quoted(text), shown);
+        QCOMPARE(FileSaving::quoted(text), shown);
     }
 
     // Файл → Отчёт… (Ctrl+R) can be chosen in the Computed state only.
@@ -739,12 +741,12 @@ private slots:
         make(typed);
         typeDate("01012000");
         reportItem()->trigger();
-        TReport *report = reportWindow();
+        ReportWindow *report = reportWindow();
         QVERIFY(report && report->isVisible());
         QVERIFY(report->windowTitle().contains(date));
         auto *browser = report->findChild<QTextBrowser *>("ShowReport");
-        QCOMPARE(browser->document(), &report->document());
-        checkTextReport(Report::toText(*browser->document()), date);
+        QCOMPARE(browser->document(), report->report().document());
+        checkTextReport(report->report().toText(), date);
         QVERIFY(browser->toPlainText().contains(date));
         QVERIFY(!browser->toPlainText().contains("01.01.2000"));
         QVERIFY(boxes->texts.isEmpty());
@@ -753,8 +755,8 @@ private slots:
         QTest::mouseClick(find<QPushButton>("New"), Qt::LeftButton);
         QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
         reportItem()->trigger();
-        QCOMPARE(w->Main.findChildren<TReport *>().size(), 1);
-        checkTextReport(Report::toText(report->document()), "01.01.2000");
+        QCOMPARE(w->mainWindow.findChildren<ReportWindow *>().size(), 1);
+        checkTextReport(report->report().toText(), "01.01.2000");
     }
 
     // The window opens centred over the main window, whole on the screen's
@@ -765,7 +767,7 @@ private slots:
         openWindows();
         make("25051983");
         reportItem()->trigger();
-        TReport *report = reportWindow();
+        ReportWindow *report = reportWindow();
         QVERIFY(QTest::qWaitForWindowExposed(report));
         const QRect available = report->screen()->availableGeometry(), outer = report->frameGeometry();
         // Never narrower than its buttons need, which the 400-wide screen is.
@@ -773,7 +775,7 @@ private slots:
         QVERIFY2(allowed.contains(outer), qPrintable(QDebug::toString(outer)));
         QCOMPARE(outer.height(), std::min(available.height(), 700 + outer.height() - report->height()));
         if (outer.width() < available.width())
-            QCOMPARE(outer.center().x(), w->Main.frameGeometry().center().x());
+            QCOMPARE(outer.center().x(), w->mainWindow.frameGeometry().center().x());
     }
 
     // The name set for the report heads it; the field changes it as it is typed.
@@ -781,19 +783,19 @@ private slots:
     {
         openWindows();
         make("25051983");
-        w->Main.setReportName("Иван Петров");
+        w->mainWindow.setReportName("Иван Петров");
         reportItem()->trigger();
-        TReport *report = reportWindow();
+        ReportWindow *report = reportWindow();
         auto *name = report->findChild<QLineEdit *>("Name");
         QCOMPARE(name->text(), "Иван Петров");
-        QCOMPARE(Report::toText(report->document()).split('\n')[2], "Имя: Иван Петров");
+        QCOMPARE(report->report().toText().split('\n')[2], "Имя: Иван Петров");
 
         name->selectAll();
         QTest::keyClicks(name, "Anna K.");
-        QCOMPARE(Report::toText(report->document()).split('\n')[2], "Имя: Anna K.");
+        QCOMPARE(report->report().toText().split('\n')[2], "Имя: Anna K.");
         name->selectAll();
         QTest::keyClick(name, Qt::Key_Delete);
-        QVERIFY(!Report::toText(report->document()).contains("Имя:"));
+        QVERIFY(!report->report().toText().contains("Имя:"));
     }
 
     // The save dialog suggests the user's documents folder, or the home
@@ -826,9 +828,9 @@ private slots:
         openWindows();
         make("25051983");
         reportItem()->trigger();
-        TReport *report = reportWindow();
-        QCOMPARE(report->suggestedPath(Report::Format::Pdf), folder + "/tessarion-25.05.1983.pdf");
-        QCOMPARE(report->suggestedPath(Report::Format::Html), folder + "/tessarion-25.05.1983.html");
+        ReportWindow *report = reportWindow();
+        QCOMPARE(report->suggestedPath(ReportDocument::Format::Pdf), folder + "/tessarion-25.05.1983.pdf");
+        QCOMPARE(report->suggestedPath(ReportDocument::Format::Html), folder + "/tessarion-25.05.1983.html");
     }
 
     // Saving: PDF and HTML, and a place that cannot be written named in the
@@ -838,24 +840,24 @@ private slots:
         openWindows();
         make("25051983");
         reportItem()->trigger();
-        TReport *report = reportWindow();
-        QVERIFY(report->saveTo(dir.filePath("report.pdf"), Report::Format::Pdf));
+        ReportWindow *report = reportWindow();
+        QVERIFY(report->saveTo(dir.filePath("report.pdf"), ReportDocument::Format::Pdf));
         QFile pdf(dir.filePath("report.pdf"));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
-        QVERIFY(report->saveTo(dir.filePath("report.html"), Report::Format::Html));
+        QVERIFY(report->saveTo(dir.filePath("report.html"), ReportDocument::Format::Html));
         QTextDocument html;
         QFile htmlFile(dir.filePath("report.html"));
         QVERIFY(htmlFile.open(QIODevice::ReadOnly));
         html.setHtml(QString::fromUtf8(htmlFile.readAll()));
-        QCOMPARE(flattened(html.toPlainText()), flattened(report->document().toPlainText()));
+        QCOMPARE(flattened(html.toPlainText()), flattened(report->report().document()->toPlainText()));
         QVERIFY(boxes->texts.isEmpty());
 
         QFile blocker(dir.filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const QString unwritable = dir.filePath("blocker/report.pdf");
-        QVERIFY(!report->saveTo(unwritable, Report::Format::Pdf));
+        QVERIFY(!report->saveTo(unwritable, ReportDocument::Format::Pdf));
         QCOMPARE(boxes->texts.size(), 1);
         QVERIFY2(boxes->texts.first().startsWith("Не удалось сохранить отчёт в файл «" + unwritable + "»"),
                  qPrintable(boxes->texts.first()));
@@ -889,7 +891,7 @@ private slots:
         openWindows();
         make("25051983");
         reportItem()->trigger();
-        TReport *report = reportWindow();
+        ReportWindow *report = reportWindow();
 
         rlimit limit = {};
         QVERIFY(::getrlimit(RLIMIT_FSIZE, &limit) == 0);
@@ -903,7 +905,7 @@ private slots:
             limit.rlim_cur = 4096;
             QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
         }
-        QVERIFY(!report->saveTo(path, Report::Format::Pdf));
+        QVERIFY(!report->saveTo(path, ReportDocument::Format::Pdf));
         QCOMPARE(boxes->texts, QStringList {"Не удалось сохранить отчёт в файл «" + path + "» (" + reason + ")."});
         QCOMPARE(filesIn(dir.path()), QStringList {file});
         if (pipe) {

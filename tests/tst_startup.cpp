@@ -1,6 +1,7 @@
 // Start-up, the start window, the help window and the contact links.
-#include "Panel.h"
-#include "Project1.h"
+#include "Program.h"
+#include "app/Application.h"
+#include "ui/Panel.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -19,12 +20,12 @@ class TestStartUp : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Windows> w;
+    std::unique_ptr<Application> w;
     QTemporaryDir dir;
     QString startDir;
     QList<QUrl> opened;
 
-    QTextBrowser *browser() { return w->FormHelp.WebBrowser(); }
+    QTextBrowser *browser() { return w->helpWindow.browser(); }
 
     void writePage(const QString &name, const QString &body)
     {
@@ -40,7 +41,7 @@ public slots:
 private slots:
     void initTestCase()
     {
-        SetUpApplication(*qApp);
+        Application::setUp(*qApp);
         startDir = QDir::currentPath();
         QVERIFY(dir.isValid());
         for (const char *scheme : {"mailto", "http", "https"})
@@ -57,7 +58,7 @@ private slots:
     {
         opened.clear();
         QDir::setCurrent(dir.path());
-        w = std::make_unique<Windows>();
+        w = std::make_unique<Application>();
         w->showAtStart();
     }
 
@@ -82,9 +83,9 @@ private slots:
     // before the main window is shown: it is what the user sees first.
     void startWindowPaintedFirst()
     {
-        w = std::make_unique<Windows>();
-        QCOMPARE(w->Fbegin.parentWidget(), &w->Main);
-        QVERIFY(w->Fbegin.isWindow());
+        w = std::make_unique<Application>();
+        QCOMPARE(w->startWindow.parentWidget(), &w->mainWindow);
+        QVERIFY(w->startWindow.isWindow());
         struct PaintWatch : QObject
         {
             bool startPainted = false;
@@ -92,7 +93,7 @@ private slots:
             bool mainVisibleThen = true;
             bool eventFilter(QObject *watched, QEvent *event) override
             {
-                if (event->type() == QEvent::Paint && !startPainted && qobject_cast<TFbegin *>(watched)) {
+                if (event->type() == QEvent::Paint && !startPainted && qobject_cast<StartWindow *>(watched)) {
                     startPainted = true;
                     auto *main = static_cast<QWidget *>(watched)->parentWidget();
                     mainMadeThen = main->windowHandle() != nullptr;
@@ -107,19 +108,19 @@ private slots:
         QVERIFY(watch.startPainted);
         QVERIFY(watch.mainMadeThen);
         QVERIFY(!watch.mainVisibleThen);
-        QVERIFY(QTest::qWaitForWindowExposed(&w->Main));
-        QVERIFY(w->Fbegin.isVisible());
-        QCOMPARE(w->Fbegin.windowHandle()->transientParent(), w->Main.windowHandle());
+        QVERIFY(QTest::qWaitForWindowExposed(&w->mainWindow));
+        QVERIFY(w->startWindow.isVisible());
+        QCOMPARE(w->startWindow.windowHandle()->transientParent(), w->mainWindow.windowHandle());
     }
 
     void startWindowCoversTheMainWindow()
     {
-        QVERIFY(w->Fbegin.isVisible());
-        QVERIFY(w->Main.isVisible());
-        QVERIFY(w->Fbegin.windowFlags() & Qt::WindowStaysOnTopHint);
-        QVERIFY(w->Fbegin.windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(w->Fbegin.size(), QSize(574, 349));
-        QVERIFY(w->Fbegin.frameGeometry().contains(w->Main.frameGeometry()));
+        QVERIFY(w->startWindow.isVisible());
+        QVERIFY(w->mainWindow.isVisible());
+        QVERIFY(w->startWindow.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(w->startWindow.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w->startWindow.size(), QSize(574, 349));
+        QVERIFY(w->startWindow.frameGeometry().contains(w->mainWindow.frameGeometry()));
     }
 
     // The keyboard is on the start window from the start: Enter, Space and
@@ -136,12 +137,12 @@ private slots:
     void startWindowHasTheKeyboard()
     {
         QFETCH(int, key);
-        QTRY_COMPARE(QApplication::activeWindow(), &w->Fbegin);
+        QTRY_COMPARE(QApplication::activeWindow(), &w->startWindow);
         QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : &w->Fbegin, Qt::Key(key));
-        QVERIFY(!w->Fbegin.isVisible());
-        QTRY_COMPARE(QApplication::activeWindow(), &w->Main);
-        QVERIFY(w->Main.findChild<Panel *>("NDoom")->caption().isEmpty());
+        QTest::keyClick(focus ? focus : &w->startWindow, Qt::Key(key));
+        QVERIFY(!w->startWindow.isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &w->mainWindow);
+        QVERIFY(w->mainWindow.findChild<Panel *>("NDoom")->caption().isEmpty());
     }
 
     void startWindowTexts_data()
@@ -165,12 +166,12 @@ private slots:
     {
         QFETCH(QString, label);
         QFETCH(QString, text);
-        auto *l = w->Fbegin.findChild<QLabel *>(label);
+        auto *l = w->startWindow.findChild<QLabel *>(label);
         QVERIFY(l);
         QCOMPARE(l->text(), text);
         // Each label is sized to its text, so none is cut.
         QVERIFY(l->width() >= l->fontMetrics().horizontalAdvance(text));
-        QVERIFY(l->geometry().right() < w->Fbegin.width());
+        QVERIFY(l->geometry().right() < w->startWindow.width());
     }
 
     void closingTheStartWindow_data()
@@ -184,21 +185,21 @@ private slots:
     void closingTheStartWindow()
     {
         QFETCH(int, how);
-        QVERIFY(QTest::qWaitForWindowExposed(&w->Fbegin));
+        QVERIFY(QTest::qWaitForWindowExposed(&w->startWindow));
         if (how == 0)
-            QTest::mouseClick(w->Fbegin.findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
+            QTest::mouseClick(w->startWindow.findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
         else if (how == 1)
-            QTest::keyClick(&w->Fbegin, Qt::Key_Escape);
+            QTest::keyClick(&w->startWindow, Qt::Key_Escape);
         else
-            w->Fbegin.close();
-        QVERIFY(!w->Fbegin.isVisible());
-        QVERIFY(w->Main.isVisible());
+            w->startWindow.close();
+        QVERIFY(!w->startWindow.isVisible());
+        QVERIFY(w->mainWindow.isVisible());
 
         // The main window is usable.
-        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
-        QTest::mouseClick(w->Main.findChild<QPushButton *>("Make"), Qt::LeftButton);
-        QCOMPARE(w->Main.findChild<Panel *>("NDoom")->caption(), "336");
-        QVERIFY(!w->Fbegin.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
+        QTest::mouseClick(w->mainWindow.findChild<QPushButton *>("Make"), Qt::LeftButton);
+        QCOMPARE(w->mainWindow.findChild<Panel *>("NDoom")->caption(), "336");
+        QVERIFY(!w->startWindow.isVisible());
     }
 
     // A window system closes a window's windows with it (Wayland does): the
@@ -206,13 +207,13 @@ private slots:
     // window, which stays closed.
     void closingTheMainWindowClosesIt()
     {
-        QTest::keyClick(&w->Fbegin, Qt::Key_Escape);
-        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
-        w->Main.setAttribute(Qt::WA_QuitOnClose, false); // the test goes on
-        QVERIFY(w->Main.close());
+        QTest::keyClick(&w->startWindow, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
+        w->mainWindow.setAttribute(Qt::WA_QuitOnClose, false); // the test goes on
+        QVERIFY(w->mainWindow.close());
         QCloseEvent closed;
-        QCoreApplication::sendEvent(w->Fbegin.windowHandle(), &closed);
-        QVERIFY(!w->Main.isVisible());
+        QCoreApplication::sendEvent(w->startWindow.windowHandle(), &closed);
+        QVERIFY(!w->mainWindow.isVisible());
     }
 
     void helpPages()
@@ -220,16 +221,16 @@ private slots:
         writePage("index.html",
                   "<p>index page</p><a href=\"About.Html\">about</a> <a href=\"https://example.org/x\">web</a>");
         writePage("About.Html", "<p>about page</p>");
-        w->Fbegin.BtnOKClick();
-        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
+        w->startWindow.BtnOKClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
 
-        QVERIFY(!w->FormHelp.isVisible());
-        QTest::keyClick(&w->Main, Qt::Key_F1);
-        QVERIFY(w->FormHelp.isVisible());
-        QCOMPARE(w->FormHelp.windowTitle(), "Справка");
+        QVERIFY(!w->helpWindow.isVisible());
+        QTest::keyClick(&w->mainWindow, Qt::Key_F1);
+        QVERIFY(w->helpWindow.isVisible());
+        QCOMPARE(w->helpWindow.windowTitle(), "Справка");
         QCOMPARE(browser()->source(), QUrl::fromLocalFile(dir.filePath("Help/index.html")));
         QVERIFY(browser()->toPlainText().contains("index page"));
-        QVERIFY(!(w->FormHelp.windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(!(w->helpWindow.windowFlags() & Qt::WindowStaysOnTopHint));
 
         // Links between pages stay in the window; web addresses go to the desktop.
         emit browser()->anchorClicked(QUrl("https://example.org/x"));
@@ -238,13 +239,13 @@ private slots:
         QVERIFY(browser()->toPlainText().contains("about page"));
 
         // The same window, moved by the user, keeps its place.
-        w->FormHelp.move(20, 30);
-        w->Main.findChild<QAction *>("BtmHelp")->trigger();
+        w->helpWindow.move(20, 30);
+        w->mainWindow.findChild<QAction *>("BtmHelp")->trigger();
         QVERIFY(browser()->toPlainText().contains("index page"));
-        w->Main.findChild<QAction *>("BtmAbout")->trigger();
+        w->mainWindow.findChild<QAction *>("BtmAbout")->trigger();
         QCOMPARE(browser()->source(), QUrl::fromLocalFile(dir.filePath("Help/About.Html")));
-        QCOMPARE(w->FormHelp.pos(), QPoint(20, 30));
-        QCOMPARE(qApp->topLevelWidgets().count(&w->FormHelp), 1);
+        QCOMPARE(w->helpWindow.pos(), QPoint(20, 30));
+        QCOMPARE(qApp->topLevelWidgets().count(&w->helpWindow), 1);
     }
 
     // The pages are looked for in Help under the current directory, then
@@ -252,19 +253,19 @@ private slots:
     // says none was found names both and the installed folder.
     void missingHelpFolder()
     {
-        w->Fbegin.BtnOKClick();
-        w->Main.findChild<QAction *>("BtmAbout")->trigger();
-        QVERIFY(w->FormHelp.isVisible());
+        w->startWindow.BtnOKClick();
+        w->mainWindow.findChild<QAction *>("BtmAbout")->trigger();
+        QVERIFY(w->helpWindow.isVisible());
         const QStringList tried {QDir::toNativeSeparators(dir.filePath("Help/About.Html")),
                                  QDir::toNativeSeparators(QDir::cleanPath(QCoreApplication::applicationDirPath()
                                                                           + "/../share/tessarion/Help/About.Html"))};
-        QCOMPARE(TFormHelp::pagePaths(TFormHelp::AboutPage), tried);
+        QCOMPARE(HelpWindow::pagePaths(HelpWindow::AboutPage), tried);
         const QString page = browser()->toPlainText();
         QVERIFY(page.contains("Страница справки не найдена"));
         for (const QString &path : tried)
             QVERIFY2(page.contains(path), qPrintable(path));
         QVERIFY(page.contains("share/tessarion/Help"));
-        QVERIFY(w->Main.isVisible());
+        QVERIFY(w->mainWindow.isVisible());
     }
 
     // F1 and "О программе" bring the help window up and give it the
@@ -280,34 +281,34 @@ private slots:
     void helpComesToTheFront()
     {
         QFETCH(QString, item);
-        w->Fbegin.BtnOKClick();
-        QVERIFY(QTest::qWaitForWindowActive(&w->Main));
-        QTest::keyClick(&w->Main, Qt::Key_F1);
-        QTRY_COMPARE(QApplication::activeWindow(), &w->FormHelp);
+        w->startWindow.BtnOKClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
+        QTest::keyClick(&w->mainWindow, Qt::Key_F1);
+        QTRY_COMPARE(QApplication::activeWindow(), &w->helpWindow);
 
-        w->Main.raise();
-        w->Main.activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), &w->Main);
+        w->mainWindow.raise();
+        w->mainWindow.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &w->mainWindow);
         if (item == "BtmHelp")
-            QTest::keyClick(&w->Main, Qt::Key_F1);
+            QTest::keyClick(&w->mainWindow, Qt::Key_F1);
         else
-            w->Main.findChild<QAction *>(item)->trigger();
-        QTRY_COMPARE(QApplication::activeWindow(), &w->FormHelp);
+            w->mainWindow.findChild<QAction *>(item)->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), &w->helpWindow);
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY(!w->FormHelp.isVisible());
+        QVERIFY(!w->helpWindow.isVisible());
     }
 
     // The help window's first size is 788 x 594 outside, frame included, but
     // never more than the free area of its screen, on which it is centred.
     void helpWindowFitsItsScreen()
     {
-        w->Fbegin.BtnOKClick();
-        w->Main.findChild<QAction *>("BtmHelp")->trigger();
-        const QRect available = w->FormHelp.screen()->availableGeometry();
+        w->startWindow.BtnOKClick();
+        w->mainWindow.findChild<QAction *>("BtmHelp")->trigger();
+        const QRect available = w->helpWindow.screen()->availableGeometry();
         QRect expected(QPoint(), QSize(788, 594).boundedTo(available.size()));
         expected.moveCenter(available.center());
-        QTRY_COMPARE(w->FormHelp.frameGeometry(), expected);
+        QTRY_COMPARE(w->helpWindow.frameGeometry(), expected);
     }
 
     void contactLinks_data()
@@ -322,9 +323,9 @@ private slots:
     {
         QFETCH(QString, label);
         QFETCH(QUrl, url);
-        w->Fbegin.BtnOKClick();
-        QCOMPARE(w->Main.findChild<Panel *>("Label6")->caption(), "MailTo:" TESSARION_MAIL);
-        auto *link = w->Main.findChild<Panel *>(label);
+        w->startWindow.BtnOKClick();
+        QCOMPARE(w->mainWindow.findChild<Panel *>("Label6")->caption(), "MailTo:" TESSARION_MAIL);
+        auto *link = w->mainWindow.findChild<Panel *>(label);
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, 3));
         QCOMPARE(opened, QList<QUrl> {url});
         link->setFocus();

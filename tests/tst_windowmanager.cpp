@@ -2,10 +2,10 @@
 // frames and places them: each shown at its size at once, and each back where
 // it was when opened again.
 #include "BoxWatcher.h"
-#include "CardIndex.h"
-#include "HelpFile.h"
-#include "Project1.h"
-#include "ReportWindow.h"
+#include "app/Application.h"
+#include "ui/CardIndexWindow.h"
+#include "ui/HelpWindow.h"
+#include "ui/ReportWindow.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -62,25 +62,25 @@ class TestWindowManager : public QObject
 
     QTemporaryDir data;
     std::unique_ptr<BoxWatcher> boxes;
-    std::unique_ptr<Windows> w;
+    std::unique_ptr<Application> w;
 
     // The windows the test opens, each by the way a person opens it.
     QWidget *open(const QString &which)
     {
         if (which == "help") {
-            w->FormHelp.showPage(TFormHelp::IndexPage);
-            return &w->FormHelp;
+            w->helpWindow.showPage(HelpWindow::IndexPage);
+            return &w->helpWindow;
         }
         if (which == "report") {
-            w->Main.BtmReportClick();
-            return w->Main.findChild<TReport *>();
+            w->mainWindow.BtmReportClick();
+            return w->mainWindow.findChild<ReportWindow *>();
         }
         if (which == "reading") {
-            w->Main.Number1Click();
-            return &w->Numeral;
+            w->mainWindow.Number1Click();
+            return &w->readingWindow;
         }
-        w->Main.BtmCardsClick();
-        return w->Main.findChild<TCardIndex *>();
+        w->mainWindow.BtmCardsClick();
+        return w->mainWindow.findChild<CardIndexWindow *>();
     }
 
 private slots:
@@ -88,18 +88,18 @@ private slots:
     {
         QVERIFY(data.isValid());
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-        SetUpApplication(*qApp);
+        Application::setUp(*qApp);
         QCOMPARE(QApplication::platformName(), "xcb");
     }
 
     void init()
     {
         boxes = std::make_unique<BoxWatcher>();
-        w = std::make_unique<Windows>();
+        w = std::make_unique<Application>();
         w->showAtStart();
-        w->Fbegin.BtnOKClick();
-        QVERIFY(settled(&w->Main));
-        w->Main.findChild<QPushButton *>("Make")->click();
+        w->startWindow.BtnOKClick();
+        QVERIFY(settled(&w->mainWindow));
+        w->mainWindow.findChild<QPushButton *>("Make")->click();
     }
 
     void cleanup()

@@ -34,7 +34,7 @@ if ! shellcheck -x "${scripts[@]}"; then
 fi
 
 echo "== Static analysis"
-mapfile -t units < <(tracked 'core/*.cpp' 'readings/*.cpp' 'ui/*.cpp')
+mapfile -t units < <(tracked 'core/*.cpp' 'readings/*.cpp' 'report/*.cpp' 'people/*.cpp' 'ui/*.cpp' 'app/*.cpp')
 if ! printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null; then
     status=1
 fi

@@ -8,7 +8,7 @@
 set -euo pipefail
 out=$(mkdir -p "${1:?usage: $0 DIR [PROGRAM]}" && cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/.." && pwd)
-program=${2:-"$top/build/ui/tessarion"}
+program=${2:-"$top/build/app/tessarion"}
 
 # shellcheck source=tools/xserver.sh
 . "$top/tools/xserver.sh"

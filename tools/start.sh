@@ -9,4 +9,4 @@ need_packages $PROGRAM_PACKAGES
 build_preset release
 # The help pages are read from the Help folder of the current directory.
 cd "$TOP"
-exec "$TOP/build/ui/tessarion"
+exec "$TOP/build/app/tessarion"

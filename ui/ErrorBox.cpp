@@ -2,6 +2,7 @@
 #include "ErrorBox.h"
 
 #include "Desktop.h"
+#include "Program.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,7 +20,7 @@ QString text(const QString &message)
 void show(const QString &message)
 {
     const QString boxText = text(message);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Система Тессариона"), boxText, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, QStringLiteral(TESSARION_NAME), boxText, QMessageBox::Ok,
                     QApplication::activeWindow());
     // Qt's Russian texts keep this one in Latin letters.
     box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));

@@ -7,9 +7,9 @@
 
 #include <QPushButton>
 
-TPersonDialog::TPersonDialog(const QString &title, const Person &person, DateField dateField, QWidget *parent)
+PersonDialog::PersonDialog(const QString &title, const Person &person, DateField dateField, QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::TPersonDialog>())
+    , ui(std::make_unique<Ui::PersonDialog>())
     , id_(person.id)
 {
     ui->setupUi(this);
@@ -22,8 +22,8 @@ TPersonDialog::TPersonDialog(const QString &title, const Person &person, DateFie
     // A click on Отмена leaves the focus where it is, so that a half-typed
     // date is abandoned without first being reported.
     cancel->setFocusPolicy(Qt::TabFocus);
-    connect(ui->Buttons, &QDialogButtonBox::accepted, this, &TPersonDialog::accept);
-    connect(ui->Buttons, &QDialogButtonBox::rejected, this, &TPersonDialog::reject);
+    connect(ui->Buttons, &QDialogButtonBox::accepted, this, &PersonDialog::accept);
+    connect(ui->Buttons, &QDialogButtonBox::rejected, this, &PersonDialog::reject);
 
     ui->Name->setText(person.name);
     ui->Date->setText(person.date);
@@ -31,14 +31,14 @@ TPersonDialog::TPersonDialog(const QString &title, const Person &person, DateFie
     ui->Date->setReadOnly(dateField == DateField::Fixed);
 }
 
-TPersonDialog::~TPersonDialog() = default;
+PersonDialog::~PersonDialog() = default;
 
-Person TPersonDialog::person() const
+Person PersonDialog::person() const
 {
     return {id_, ui->Name->text(), ui->Date->dateText(), ui->Note->text()};
 }
 
-void TPersonDialog::accept()
+void PersonDialog::accept()
 {
     // The date field has already reported a blank it was left with.
     if (ui->Date->isRejectingInput())

@@ -1,7 +1,7 @@
 // The dialog that asks for a person's name, date of birth and note.
 #pragma once
 
-#include "People.h"
+#include "people/PeopleStore.h"
 
 #include <QDialog>
 
@@ -9,10 +9,10 @@
 #include <memory>
 
 namespace Ui {
-class TPersonDialog;
+class PersonDialog;
 }
 
-class TPersonDialog : public QDialog
+class PersonDialog : public QDialog
 {
     Q_OBJECT
 
@@ -21,8 +21,8 @@ public:
     // kept as it was typed there.
     enum class DateField { Editable, Fixed };
 
-    TPersonDialog(const QString &title, const Person &person, DateField dateField, QWidget *parent = nullptr);
-    ~TPersonDialog() override;
+    PersonDialog(const QString &title, const Person &person, DateField dateField, QWidget *parent = nullptr);
+    ~PersonDialog() override;
 
     // What the fields hold, with the id of the person the dialog was given.
     Person person() const;
@@ -40,7 +40,7 @@ public slots:
     void accept() override;
 
 private:
-    std::unique_ptr<Ui::TPersonDialog> ui;
+    std::unique_ptr<Ui::PersonDialog> ui;
     qint64 id_ = 0;
     std::function<void(const Person &)> save_;
 };

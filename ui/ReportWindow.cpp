@@ -15,24 +15,23 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 
-TReport::TReport(QWidget *mainWindow)
+ReportWindow::ReportWindow(QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Window)
-    , ui(std::make_unique<Ui::TReport>())
-    , document_(std::make_unique<QTextDocument>())
+    , ui(std::make_unique<Ui::ReportWindow>())
     , mainWindow_(mainWindow)
 {
     ui->setupUi(this);
     // The report's grid is drawn in the program's navy on its light colours.
     setPalette(Look::palette());
-    ErrorBox::connectGuarded(ui->BtmPrint, &QPushButton::clicked, this, &TReport::PrintClick);
-    ErrorBox::connectGuarded(ui->BtmSavePdf, &QPushButton::clicked, this, &TReport::SavePdfClick);
-    ErrorBox::connectGuarded(ui->BtmSaveHtml, &QPushButton::clicked, this, &TReport::SaveHtmlClick);
-    ErrorBox::connectGuarded(ui->Name, &QLineEdit::textEdited, this, &TReport::NameChange);
+    ErrorBox::connectGuarded(ui->BtmPrint, &QPushButton::clicked, this, &ReportWindow::PrintClick);
+    ErrorBox::connectGuarded(ui->BtmSavePdf, &QPushButton::clicked, this, &ReportWindow::SavePdfClick);
+    ErrorBox::connectGuarded(ui->BtmSaveHtml, &QPushButton::clicked, this, &ReportWindow::SaveHtmlClick);
+    ErrorBox::connectGuarded(ui->Name, &QLineEdit::textEdited, this, &ReportWindow::NameChange);
 }
 
-TReport::~TReport() = default;
+ReportWindow::~ReportWindow() = default;
 
-void TReport::ShowReport(const QString &date, const tess::Result &grid, const QString &name)
+void ReportWindow::showReport(const QString &date, const tess::Result &grid, const QString &name)
 {
     date_ = date;
     grid_ = grid;
@@ -51,7 +50,7 @@ void TReport::ShowReport(const QString &date, const tess::Result &grid, const QS
 // Centred over the main window the first time, and whole on the area of its
 // screen within reach, frame included; after that the window stays where it
 // was put.
-void TReport::placeOverMainWindow()
+void ReportWindow::placeOverMainWindow()
 {
     const QScreen *screen = mainWindow_->screen();
     if (!screen)
@@ -63,35 +62,35 @@ void TReport::placeOverMainWindow()
 }
 
 // Makes the report again, headed by the name as it now reads.
-void TReport::NameChange()
+void ReportWindow::NameChange()
 {
-    auto document = Report::make(date_, grid_, ui->Name->text());
-    ui->ShowReport->setDocument(document.get());
-    document_ = std::move(document);
+    auto report = std::make_unique<ReportDocument>(date_, grid_, ui->Name->text());
+    ui->ShowReport->setDocument(report->document());
+    report_ = std::move(report);
 }
 
-bool TReport::saveTo(const QString &path, Report::Format format)
+bool ReportWindow::saveTo(const QString &path, ReportDocument::Format format)
 {
-    if (const std::optional<QString> error = Report::save(*document_, format, path)) {
+    if (const std::optional<QString> error = report_->save(format, path)) {
         ErrorBox::show(*error);
         return false;
     }
     return true;
 }
 
-QString TReport::suggestedPath(Report::Format format) const
+QString ReportWindow::suggestedPath(ReportDocument::Format format) const
 {
     // A home without a documents folder (the desktop makes it, not the
     // system) gets the report in the home folder itself, where it can be written.
     QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (!folder.exists())
         folder.setPath(QDir::homePath());
-    return folder.filePath(QStringLiteral("tessarion-%1.%2").arg(date_, Report::extensionOf(format)));
+    return folder.filePath(QStringLiteral("tessarion-%1.%2").arg(date_, ReportDocument::extensionOf(format)));
 }
 
-void TReport::saveAs(Report::Format format)
+void ReportWindow::saveAs(ReportDocument::Format format)
 {
-    const QString extension = Report::extensionOf(format), kind = extension.toUpper();
+    const QString extension = ReportDocument::extensionOf(format), kind = extension.toUpper();
     QFileDialog dialog(this, QStringLiteral("Сохранить отчёт как ") + kind, QString(),
                        QStringLiteral("%1 (*.%2)").arg(kind, extension));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -101,21 +100,21 @@ void TReport::saveAs(Report::Format format)
         saveTo(dialog.selectedFiles().constFirst(), format);
 }
 
-void TReport::SavePdfClick()
+void ReportWindow::SavePdfClick()
 {
-    saveAs(Report::Format::Pdf);
+    saveAs(ReportDocument::Format::Pdf);
 }
 
-void TReport::SaveHtmlClick()
+void ReportWindow::SaveHtmlClick()
 {
-    saveAs(Report::Format::Html);
+    saveAs(ReportDocument::Format::Html);
 }
 
-void TReport::PrintClick()
+void ReportWindow::PrintClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Печать отчёта"));
     if (dialog.exec() == QDialog::Accepted)
-        Report::print(*document_, &printer);
+        report_->print(&printer);
 }

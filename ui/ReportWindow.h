@@ -2,40 +2,38 @@
 // out, a name to head it, and printing and saving it.
 #pragma once
 
-#include "Report.h"
+#include "report/ReportDocument.h"
 
 #include <QWidget>
 
 #include <memory>
 
 namespace Ui {
-class TReport;
+class ReportWindow;
 }
-class QTextDocument;
-
-class TReport : public QWidget
+class ReportWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     // A window of its own, first shown centred over `mainWindow`.
-    explicit TReport(QWidget *mainWindow);
-    ~TReport() override;
+    explicit ReportWindow(QWidget *mainWindow);
+    ~ReportWindow() override;
 
     // Shows the report of `grid`, worked out from `date`, headed by `name`,
     // and brings the window to the front.
-    void ShowReport(const QString &date, const tess::Result &grid, const QString &name = {});
+    void showReport(const QString &date, const tess::Result &grid, const QString &name = {});
 
     // The report shown.
-    const QTextDocument &document() const { return *document_; }
+    const ReportDocument &report() const { return *report_; }
 
     // Writes the report shown to `path`; a failure is shown in the error box.
     // True when the file was written.
-    bool saveTo(const QString &path, Report::Format format);
+    bool saveTo(const QString &path, ReportDocument::Format format);
 
     // Where the save dialog starts: tessarion-<date>.pdf or .html in the
     // user's documents folder, or in the home folder when there is none.
-    QString suggestedPath(Report::Format format) const;
+    QString suggestedPath(ReportDocument::Format format) const;
 
 public slots:
     void PrintClick();
@@ -45,10 +43,10 @@ public slots:
 
 private:
     void placeOverMainWindow();
-    void saveAs(Report::Format format);
+    void saveAs(ReportDocument::Format format);
 
-    std::unique_ptr<Ui::TReport> ui;
-    std::unique_ptr<QTextDocument> document_;
+    std::unique_ptr<Ui::ReportWindow> ui;
+    std::unique_ptr<ReportDocument> report_;
     QString date_;
     tess::Result grid_;
     QWidget *mainWindow_;

@@ -110,6 +110,7 @@ def start(scale, log_protocol=False, **env):
 
 
 program = None
+x_display = None
 try:
     # At 100 %: the start-up, the keyboard, the help window brought back.
     program = start(1, log_protocol=True)
@@ -192,4 +193,7 @@ finally:
         program.stop()
     sway.terminate()
     sway.wait(timeout=10)
+    # XWayland goes with sway, a moment later: its display is free for the next X server once its lock is gone.
+    if x_display:
+        settle(lambda: not os.path.exists(f"/tmp/.X{x_display.lstrip(':')}-lock"), 10)
 finish()

@@ -1,0 +1,87 @@
+// The program: the application's set-up, and its windows.
+#include "Application.h"
+
+#include "Program.h"
+#include "ui/Desktop.h"
+#include "ui/Fonts.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QProxyStyle>
+#include <QTranslator>
+
+namespace {
+
+// The program's look on top of the platform's style.
+class ProgramStyle : public QProxyStyle
+{
+public:
+    // Alt on its own takes the keyboard to the menu bar, as desktop users expect.
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Qt's own texts (a text field's menu, the buttons of message boxes) in
+// Russian, as the rest of the program, when Qt's translations are installed.
+void translateQt(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+} // namespace
+
+void Application::setUp(QApplication &app)
+{
+    translateQt(app);
+    QApplication::setApplicationName(QStringLiteral("tessarion"));
+    QApplication::setApplicationVersion(QStringLiteral(TESSARION_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(TESSARION_DESKTOP_ID));
+    QApplication::setStyle(new ProgramStyle);
+    Fonts::mapFamilies();
+    Fonts::applyPixelSizes(&app);
+    // Texts in other fonts come out clipped or wider than their places.
+    // The list of installed families, unlike hasFamily(), resolves no aliases
+    // through fontconfig: 5 M instructions (3 %) less to both windows painted.
+    QStringList installed = QFontDatabase::families();
+    for (QString &family : installed)
+        family = family.section(QLatin1String(" ["), 0, 0); // "URW Bookman [UKWN]": a family named with its foundry
+    const auto isInstalled = [&installed](const QString &family) { return installed.contains(family); };
+    if (const QString missing = Fonts::missingFamilies(isInstalled); !missing.isEmpty())
+        qWarning().noquote() << missing;
+}
+
+Application::Application()
+{
+    mainWindow.setReadingWindow(&readingWindow);
+    mainWindow.setHelpWindow(&helpWindow);
+}
+
+// The start window belongs to the main window, whose own window is made
+// first. On X11 the greeting is on screen first, and the main window is
+// shown under it. A Wayland compositor stacks a window above its parent only
+// once the parent is on screen: there the main window comes first.
+void Application::showAtStart()
+{
+    if (Desktop::isWayland()) {
+        Desktop::showAndWaitForFirstFrame(&mainWindow);
+        Desktop::showAndWaitForFirstFrame(&startWindow);
+    } else {
+        mainWindow.winId();
+        Desktop::showAndWaitForFirstFrame(&startWindow);
+        mainWindow.show();
+    }
+    // Set once the greeting, which shows no icon, is on screen: reading it
+    // would delay that first frame by 4.4 M instructions (4 %).
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessarion-48.png")));
+}

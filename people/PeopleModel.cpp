@@ -1,0 +1,110 @@
+#include "PeopleModel.h"
+
+#include <algorithm>
+
+int PeopleModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+}
+
+int PeopleModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant PeopleModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return {};
+    const Person &p = person(index.row());
+    switch (index.column()) {
+    case NameColumn:
+        return p.name;
+    case DateColumn:
+        return p.date;
+    case NoteColumn:
+        return p.note;
+    default:
+        return {};
+    }
+}
+
+QVariant PeopleModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case NameColumn:
+        return QStringLiteral("Имя");
+    case DateColumn:
+        return QStringLiteral("Дата рождения");
+    case NoteColumn:
+        return QStringLiteral("Заметка");
+    default:
+        return {};
+    }
+}
+
+void PeopleModel::clear()
+{
+    beginResetModel();
+    entries_.clear();
+    shown_.clear();
+    endResetModel();
+}
+
+void PeopleModel::append(const QList<Person> &people)
+{
+    std::vector<int> added;
+    entries_.reserve(entries_.size() + people.size());
+    for (const Person &p : people) {
+        const QChar line(QLatin1Char('\n'));
+        entries_.push_back({p, PeopleStore::folded(p.name) + line + p.date + line + PeopleStore::folded(p.note)});
+        if (matches(entries_.back()))
+            added.push_back(static_cast<int>(entries_.size() - 1));
+    }
+    if (added.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
+    shown_.insert(shown_.end(), added.begin(), added.end());
+    endInsertRows();
+}
+
+void PeopleModel::setFilter(const QString &text)
+{
+    const QString filter = PeopleStore::folded(text);
+    if (filter == filter_)
+        return;
+    // A longer text that holds the former one only narrows the list.
+    const bool narrowing = filter.contains(filter_);
+    filter_ = filter;
+    beginResetModel();
+    if (narrowing) {
+        std::erase_if(shown_, [this](int i) { return !matches(entries_[static_cast<std::size_t>(i)]); });
+    } else {
+        shown_.clear();
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (matches(entries_[i]))
+                shown_.push_back(static_cast<int>(i));
+        }
+    }
+    endResetModel();
+}
+
+bool PeopleModel::matches(const Entry &entry) const
+{
+    return entry.key.contains(filter_);
+}
+
+const Person &PeopleModel::person(int row) const
+{
+    return entries_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)])].person;
+}
+
+int PeopleModel::rowOf(qint64 id, int from) const
+{
+    const auto it = std::find_if(shown_.begin() + std::clamp(from, 0, rowCount()), shown_.end(),
+                                 [this, id](int i) { return entries_[static_cast<std::size_t>(i)].person.id == id; });
+    return it == shown_.end() ? -1 : static_cast<int>(it - shown_.begin());
+}

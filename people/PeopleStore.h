@@ -1,0 +1,105 @@
+// The card index store: people with their dates of birth, kept in an SQLite file.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <stdexcept>
+
+class QSqlQuery;
+
+struct Person
+{
+    qint64 id = 0; // given by the store; 0 for a person not stored yet
+    QString name;
+    QString date; // as the date field shows it, "25.05.1983"
+    QString note;
+
+    bool operator==(const Person &) const = default;
+};
+
+// Raised when the card index file cannot be opened or changed. The message,
+// in Russian and naming the file, is meant for the person at the desk.
+class PeopleError : public std::runtime_error
+{
+public:
+    explicit PeopleError(const QString &message);
+};
+
+// One connection to a card index file. Every change is one transaction,
+// written through before the call returns; several programs may use the
+// same file at once: reading never waits for another program's change, and
+// a change waits its turn for a short while only.
+class PeopleStore
+{
+public:
+    // The schema version this program writes. A file of an older version is
+    // brought up to it on opening; a file of a newer one is not touched.
+    static constexpr int SchemaVersion = 1;
+    // How long a change waits for another program's change to end before it
+    // is refused as busy: short enough that the window is not held up.
+    static constexpr int DefaultBusyTimeoutMs = 250;
+
+    // The file the program keeps its card index in: people.sqlite in the
+    // user's data folder for the program.
+    static QString defaultPath();
+
+    // Opens the card index at `path`, making it and its folder when missing.
+    // What the file holds is read first without any means of changing it;
+    // only a card index of this program, of this version or an older one,
+    // is then opened for writing. One that cannot be written (the file or
+    // its folder) is opened read-only. Raises PeopleError when the path
+    // cannot be used (not a regular file, not a database, another program's
+    // database, from a newer version, locked longer than `busyTimeoutMs`
+    // while it had to be brought up to date, missing in a folder that
+    // cannot be written); the file is then left exactly as it was, with no
+    // files of its own made beside it.
+    explicit PeopleStore(const QString &path, int busyTimeoutMs = DefaultBusyTimeoutMs);
+    ~PeopleStore();
+    PeopleStore(const PeopleStore &) = delete;
+    PeopleStore &operator=(const PeopleStore &) = delete;
+
+    // The form names and notes are compared and sorted in: letter case
+    // folded (Cyrillic as well as Latin) and ё read as е.
+    static QString folded(const QString &text);
+
+    const QString &path() const { return path_; }
+
+    // True when the file or its folder cannot be written: the people can be
+    // read, and add(), update() and remove() raise readOnlyMessage().
+    bool isReadOnly() const { return readOnly_; }
+    // Says that the index is read-only and why, naming its file.
+    QString readOnlyMessage() const;
+
+    // Up to `limit` people in the order of the index, by name compared in
+    // its folded form, those of the same name in the order they were added.
+    // The page starts after `after`, the last person of the page before;
+    // a default Person starts from the beginning.
+    QList<Person> page(const Person &after, int limit) const;
+    // Everyone, in the order of the index.
+    QList<Person> all() const;
+    // Stores a new person and returns the id given to them.
+    qint64 add(const Person &person);
+    // Replaces the name, date and note of the person with `person.id`.
+    void update(const Person &person);
+    void remove(qint64 id);
+
+private:
+    void open(int busyTimeoutMs);
+    void connect(const QString &file, bool readOnly, int busyTimeoutMs);
+    void disconnect();
+    void prepareForWriting();
+    int check(const QString &begin, bool bringUpToDate);
+    int inspect() const;
+    void refuseChanges() const;
+    QSqlQuery run(const QString &sql, std::initializer_list<QVariant> values = {}) const;
+    QVariant single(const QString &sql) const;
+    QList<Person> read(QSqlQuery &query) const;
+
+    QString path_;
+    QString connection_;
+    bool readOnly_ = false;
+    bool hasPeople_ = true; // false for a read-only file that holds no card index yet
+};

@@ -1,0 +1,37 @@
+// Saving a file whole or not at all, and quoting paths and texts in messages.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace FileSaving {
+
+// Writes `bytes` to `path`. Only a regular file is replaced, through a
+// symbolic link too, or a new one made; a folder, a device, a named pipe or
+// a socket is left alone. The file is written beside its place and renamed
+// into it once every byte has reached the disk, so a failure (a full disk,
+// say) leaves whatever was there before. Returns the error message, "Не
+// удалось сохранить `what` в файл …", naming the path and the reason, or none.
+std::optional<QString> save(const QByteArray &bytes, const QString &path, const QString &what);
+
+// Why a system call failed with `error`, an errno value, for a message: in
+// Russian for the errors a file's writing meets, else as the system words it.
+QString systemError(int error);
+
+// `text` with every control character drawn as a visible sign, so that it
+// cannot act on a terminal: C0 controls and DEL as their symbols from
+// Unicode's Control Pictures (ESC as U+241B "␛"), C1 controls as U+FFFD.
+// Line breaks and tabs are kept, for text laid out in lines.
+QString forTerminal(const QString &text);
+
+// `text` as a message quotes it: every control character visible, line
+// breaks too, and when longer than 120 characters, its start and its end
+// around "…".
+QString quoted(const QString &text);
+
+// A path as messages quote it: as quoted() shows text, in the system's separators.
+QString shownPath(const QString &path);
+
+} // namespace FileSaving

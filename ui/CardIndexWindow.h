@@ -1,0 +1,79 @@
+// The card index window: the people kept with their dates, a search field
+// that narrows the list as one types, and the actions on the person chosen.
+#pragma once
+
+#include "people/PeopleStore.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <memory>
+
+namespace Ui {
+class CardIndexWindow;
+}
+class PeopleModel;
+
+class CardIndexWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The index kept in the file at `path`, opened when first needed.
+    explicit CardIndexWindow(QWidget *mainWindow, const QString &path = PeopleStore::defaultPath());
+    ~CardIndexWindow() override;
+
+    // Shows the window with everyone in the index, the search field ready.
+    // When the file cannot be opened, shows why instead and returns false.
+    // An index that cannot be written is shown with adding, editing and
+    // deleting turned off, and says so the first time.
+    bool showIndex();
+
+    // Asks for a name and a note and keeps them with `date`, as typed in the
+    // main window. Returns whether the person was kept. An index that cannot
+    // be written says so before anything is asked.
+    bool saveDate(const QString &date);
+
+    // True while people are still being read in; the first page is shown
+    // as soon as it is read.
+    bool isLoading() const { return loader_.isActive(); }
+
+    const PeopleModel &model() const { return *model_; }
+
+signals:
+    // The person was chosen to be shown in the main window.
+    void personOpened(const Person &person);
+
+public slots:
+    void BtmOpenClick();
+    void BtmAddClick();
+    void BtmEditClick();
+    void BtmDeleteClick();
+
+private:
+    // The store, opened on first use; nullptr, after showing why, when it
+    // cannot be. A read-only one is opened again, in case it has been made
+    // writable since.
+    PeopleStore *store();
+    // Whether people can be added, changed and deleted.
+    bool canChange() const { return store_ && !store_->isReadOnly(); }
+    void updateActions();
+    // Reads everyone again, page by page, and then selects `select` (an id)
+    // or, when that is 0 or not listed, the first person.
+    void reload(qint64 select = 0);
+    void loadPage();
+    void selectRow(int row);
+    // The person at the current row, if any; shows nothing when there is none.
+    const Person *current() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    std::unique_ptr<Ui::CardIndexWindow> ui;
+    PeopleModel *model_;
+    QString path_;
+    std::unique_ptr<PeopleStore> store_;
+    QTimer loader_;
+    Person lastLoaded_;
+    qint64 selectWhenLoaded_ = 0;
+    QString title_;
+    bool readOnlyTold_ = false;
+};

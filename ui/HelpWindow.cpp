@@ -1,0 +1,147 @@
+// The help window. Pages are plain local files; links between them stay in
+// the window, and web and mail addresses go to the desktop.
+#include "HelpWindow.h"
+
+#include "Desktop.h"
+#include "HelpBrowser.h"
+#include "Look.h"
+#include "Placement.h"
+#include "ui_HelpWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+#include <QShortcut>
+#include <QTextBrowser>
+
+#include <algorithm>
+
+namespace {
+// The outer size of the window when it is first shown, frame included.
+constexpr QSize FirstSize(788, 594);
+} // namespace
+
+HelpWindow::HelpWindow(QWidget *parent)
+    : QWidget(parent, Qt::Tool)
+{
+    setPalette(Look::palette());
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowTitle(QStringLiteral("Справка"));
+    // Escape closes the window, as its close box does.
+    new QShortcut(QKeySequence::Cancel, this, this, &QWidget::close);
+}
+
+HelpWindow::~HelpWindow() = default;
+
+Ui::HelpWindow &HelpWindow::controls()
+{
+    if (!ui) {
+        ui = std::make_unique<Ui::HelpWindow>();
+        ui->setupUi(this);
+        // Links in the window's own blue: pages that name no colour for them
+        // would get the desktop's, which a dark scheme makes light.
+        ui->WebBrowser->document()->setDefaultStyleSheet(QStringLiteral("a[href] { color: #0000ff; }"));
+        connect(ui->WebBrowser, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
+    }
+    return *ui;
+}
+
+QTextBrowser *HelpWindow::browser()
+{
+    return controls().WebBrowser;
+}
+
+QStringList HelpWindow::pagePaths(Page page)
+{
+    const QString name = page == IndexPage ? QStringLiteral("index.html") : QStringLiteral("About.Html");
+    // The installed pages sit in the data folder beside the program's folder,
+    // wherever the program was installed.
+    const QString installed =
+        QDir::cleanPath(QApplication::applicationDirPath() + QStringLiteral("/../share/tessarion/Help/") + name);
+    return {QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/Help/") + name),
+            QDir::toNativeSeparators(installed)};
+}
+
+void HelpWindow::showPage(Page page)
+{
+    controls();
+    // The page is read and laid out before the window is shown: its first
+    // frame shows it.
+    const QStringList paths = pagePaths(page);
+    const auto found =
+        std::find_if(paths.cbegin(), paths.cend(), [](const QString &p) { return QFileInfo(p).isFile(); });
+    if (found != paths.cend())
+        navigate(*found);
+    else
+        showMissing(paths);
+
+    if (!placed_) {
+        fitToScreen();
+        placed_ = true;
+    }
+    show();
+    Desktop::bringToFront(this);
+}
+
+void HelpWindow::navigate(const QString &path)
+{
+    HelpBrowser *browser = controls().WebBrowser;
+    browser->setFolder(QFileInfo(path).absolutePath());
+    if (!browser->open(QUrl::fromLocalFile(path)))
+        showMissing({path});
+}
+
+void HelpWindow::showMissing(const QStringList &paths)
+{
+    QString tried;
+    for (const QString &path : paths)
+        tried += QStringLiteral("<li><tt>%1</tt></li>").arg(path.toHtmlEscaped());
+    browser()->setHtml(QStringLiteral("<html><body style=\"font-family: 'Times New Roman'\">"
+                                      "<h2 style=\"color: #000080\">Страница справки не найдена</h2>"
+                                      "<p>Программа искала её здесь:</p><ul>%1</ul>"
+                                      "<p>Страницы справки устанавливаются вместе с программой в папку "
+                                      "<tt>share/tessarion/Help</tt>, рядом с папкой <tt>bin</tt>, в которой "
+                                      "лежит сама программа. Если их там нет, установите программу заново "
+                                      "или запускайте её из папки, в которой есть папка <tt>Help</tt> "
+                                      "со страницами справки.</p>"
+                                      "</body></html>")
+                           .arg(tried));
+}
+
+void HelpWindow::followLink(const QUrl &link)
+{
+    const QUrl target = ui->WebBrowser->source().resolved(link);
+    if (!ui->WebBrowser->open(target))
+        showMissing({QDir::toNativeSeparators(QDir::cleanPath(target.toLocalFile()))});
+}
+
+// FirstSize outside, frame included, but never more than the area of the
+// window's screen within reach, and centred on that area. Before the window
+// is framed, its frame is the one the window manager says it will be, or
+// else that of the main window; once framed, the size is made right again if
+// the real frame differs (the window manager keeps the frame where it put it).
+void HelpWindow::fitToScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = Placement::reachableArea(screen);
+    const QMargins frame = Placement::frameToCome(this, parentWidget());
+    const QRect fitted = Placement::fitted(FirstSize, available.center(), available);
+    if (framed_)
+        resize(fitted.size().shrunkBy(frame));
+    else
+        setGeometry(fitted.marginsRemoved(frame));
+}
+
+bool HelpWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) && placed_ && !framed_
+        && frameGeometry() != geometry()) {
+        framed_ = true;
+        fitToScreen();
+    }
+    return handled;
+}

@@ -1,0 +1,404 @@
+// The main window. It keeps the grid it shows and draws it into the cells
+// Number1 ... Number9 and the number panels.
+#include "MainWindow.h"
+
+#include "CardIndexWindow.h"
+#include "DateEdit.h"
+#include "Desktop.h"
+#include "ErrorBox.h"
+#include "HelpWindow.h"
+#include "Look.h"
+#include "Panel.h"
+#include "Program.h"
+#include "ReadingWindow.h"
+#include "ReportWindow.h"
+#include "readings/Readings.h"
+#include "ui_MainWindow.h"
+
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QToolButton>
+#include <QUrl>
+
+using tess::LineId;
+
+namespace {
+
+QString mailAddress()
+{
+    return QStringLiteral(TESSARION_MAIL);
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::MainWindow>())
+{
+    setPalette(Look::palette());
+    ui->setupUi(this);
+    lines_ = {
+        {LineId::Row1, ui->BtmSt1, &MainWindow::BtmSt1Click, &MainWindow::BtmSt1MouseMove},
+        {LineId::Row2, ui->BtmSt2, &MainWindow::BtmSt2Click, &MainWindow::BtmSt2MouseMove},
+        {LineId::Row3, ui->BtmSt3, &MainWindow::BtmSt3Click, &MainWindow::BtmSt3MouseMove},
+        {LineId::Column1, ui->BtmCol1, &MainWindow::BtmCol1Click, &MainWindow::BtmCol1MouseMove},
+        {LineId::Column2, ui->BtmCol2, &MainWindow::BtmCol2Click, &MainWindow::BtmCol2MouseMove},
+        {LineId::Column3, ui->BtmCol3, &MainWindow::BtmCol3Click, &MainWindow::BtmCol3MouseMove},
+        {LineId::Diagonal1, ui->BtmDiag1, &MainWindow::BtmDiag1Click, &MainWindow::BtmDiag1MouseMove},
+        {LineId::Diagonal2, ui->BtmDiag2, &MainWindow::BtmDiag2Click, &MainWindow::BtmDiag2MouseMove},
+    };
+
+    ui->Label6->setCaption(QStringLiteral("MailTo:") + mailAddress());
+    ui->Label6->adjustSize();
+    for (int d = 1; d <= 9; ++d)
+        cell(d)->setColor(normalCellColor());
+
+    describeForAssistiveTools();
+    connectHandlers();
+
+    // The client area below the menu bar is fixed; the window sits centred on the desktop.
+    ui->centralwidget->setFixedSize(ui->centralwidget->size());
+    adjustSize();
+    setFixedSize(sizeHint());
+    Desktop::acceptSizesFromTheDesktop(this);
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+MainWindow::~MainWindow() = default;
+
+QColor MainWindow::normalCellColor()
+{
+    return Look::palette().color(QPalette::Active, QPalette::Button);
+}
+
+QColor MainWindow::highlightColor()
+{
+    return QColor(166, 202, 240);
+}
+
+void MainWindow::describeForAssistiveTools()
+{
+    for (int d = 1; d <= 9; ++d)
+        cell(d)->setAccessibleDescription(QString::fromUtf8(tess::DigitReading(d, 0).title));
+    // A line button showing a digit is named by its line's title; one
+    // showing a word is named by the word and described by the title.
+    for (const LineControls &l : lines_) {
+        const QString title = QString::fromUtf8(tess::Line(l.line).title);
+        if (qobject_cast<QToolButton *>(l.button))
+            l.button->setAccessibleName(title);
+        else
+            l.button->setAccessibleDescription(title);
+    }
+}
+
+void MainWindow::connectHandlers()
+{
+    ErrorBox::connectGuarded(ui->Make, &QPushButton::clicked, this, &MainWindow::MakeClick);
+    ErrorBox::connectGuarded(ui->New, &QPushButton::clicked, this, &MainWindow::NewClick);
+    // Enter in the date field presses Make while Make can be pressed.
+    connect(ui->Date, &QLineEdit::returnPressed, this, [this] {
+        if (ui->Make->isEnabled())
+            ui->Make->click();
+    });
+
+    constexpr void (MainWindow::*cellClicks[])() = {
+        &MainWindow::Number1Click, &MainWindow::Number2Click, &MainWindow::Number3Click,
+        &MainWindow::Number4Click, &MainWindow::Number5Click, &MainWindow::Number6Click,
+        &MainWindow::Number7Click, &MainWindow::Number8Click, &MainWindow::Number9Click,
+    };
+    for (int d = 1; d <= 9; ++d)
+        ErrorBox::connectGuarded(cell(d), &Panel::clicked, this, cellClicks[d - 1]);
+
+    for (const LineControls &l : lines_) {
+        ErrorBox::connectGuarded(l.button, &QAbstractButton::clicked, this, l.click);
+        l.button->installEventFilter(this);
+    }
+    ui->Image1->installEventFilter(this);
+
+    ErrorBox::connectGuarded(ui->BtmReport, &QAction::triggered, this, &MainWindow::BtmReportClick);
+    ErrorBox::connectGuarded(ui->BtmSave, &QAction::triggered, this, &MainWindow::BtmSaveClick);
+    ErrorBox::connectGuarded(ui->BtmCards, &QAction::triggered, this, &MainWindow::BtmCardsClick);
+    ErrorBox::connectGuarded(ui->BtmExit, &QAction::triggered, this, &MainWindow::BtmExitClick);
+    ErrorBox::connectGuarded(ui->BtmHelp, &QAction::triggered, this, &MainWindow::BtmHelpClick);
+    ErrorBox::connectGuarded(ui->BtmAbout, &QAction::triggered, this, &MainWindow::BtmAboutClick);
+    ErrorBox::connectGuarded(ui->Label6, &Panel::clicked, this, &MainWindow::Label6Click);
+    ErrorBox::connectGuarded(ui->Label7, &Panel::clicked, this, &MainWindow::Label7Click);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A line button answers Enter as it answers Space.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            for (const LineControls &l : lines_) {
+                if (watched == l.button) {
+                    l.button->click();
+                    return true;
+                }
+            }
+        }
+    }
+    // Disabled controls take no mouse moves.
+    if (event->type() == QEvent::MouseMove && static_cast<QWidget *>(watched)->isEnabled()) {
+        if (watched == ui->Image1) {
+            BackMouseMove();
+        } else {
+            for (const LineControls &l : lines_) {
+                if (watched == l.button)
+                    (this->*l.mouseMove)();
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+Panel *MainWindow::cell(int digit) const
+{
+    Panel *const cells[] = {ui->Number1, ui->Number2, ui->Number3, ui->Number4, ui->Number5,
+                            ui->Number6, ui->Number7, ui->Number8, ui->Number9};
+    return cells[digit - 1];
+}
+
+// Draws the grid kept (or an empty one) into the cells and number panels,
+// and enables what the state allows.
+void MainWindow::showResult()
+{
+    const bool computed = result_.has_value();
+    for (int d = 1; d <= 9; ++d) {
+        cell(d)->setCaption(computed ? QString::fromStdString(result_->caption(d)) : QString());
+        cell(d)->setEnabled(computed);
+    }
+    ui->NBirth->setCaption(computed ? QString::fromStdString(result_->birth) : QString());
+    ui->NDoom->setCaption(computed ? QString::fromStdString(result_->destiny) : QString());
+    for (const LineControls &l : lines_)
+        l.button->setEnabled(computed);
+    ui->New->setEnabled(computed);
+    ui->Make->setEnabled(!computed);
+    ui->BtmReport->setEnabled(computed);
+    ui->BtmSave->setEnabled(computed);
+}
+
+void MainWindow::MakeClick()
+{
+    // A click that took the focus from a date field left half-filled does not
+    // count: the field reports the blank and takes the focus back.
+    if (ui->Date->isRejectingInput())
+        return;
+    // A date that cannot be converted raises here, before anything changes.
+    const QString date = ui->Date->dateText();
+    result_ = tess::Calculate(date.toStdString());
+    resultDate_ = date;
+    showResult();
+}
+
+void MainWindow::NewClick()
+{
+    result_.reset();
+    reportName_.clear();
+    showResult();
+}
+
+void MainWindow::showDigitReading(int digit)
+{
+    const tess::Reading reading = tess::DigitReading(digit, result_ ? result_->count(digit) : 0);
+    readingWindow_->showReading(QString::fromUtf8(reading.title), QString::fromStdString(reading.text));
+}
+
+void MainWindow::showLineReading(LineId line)
+{
+    const tess::Reading reading = tess::LineReading(line, result_ ? result_->total(line) : 0);
+    readingWindow_->showReading(QString::fromUtf8(reading.title), QString::fromStdString(reading.text));
+}
+
+void MainWindow::Number1Click()
+{
+    showDigitReading(1);
+}
+void MainWindow::Number2Click()
+{
+    showDigitReading(2);
+}
+void MainWindow::Number3Click()
+{
+    showDigitReading(3);
+}
+void MainWindow::Number4Click()
+{
+    showDigitReading(4);
+}
+void MainWindow::Number5Click()
+{
+    showDigitReading(5);
+}
+void MainWindow::Number6Click()
+{
+    showDigitReading(6);
+}
+void MainWindow::Number7Click()
+{
+    showDigitReading(7);
+}
+void MainWindow::Number8Click()
+{
+    showDigitReading(8);
+}
+void MainWindow::Number9Click()
+{
+    showDigitReading(9);
+}
+
+void MainWindow::BtmSt1Click()
+{
+    showLineReading(LineId::Row1);
+}
+void MainWindow::BtmSt2Click()
+{
+    showLineReading(LineId::Row2);
+}
+void MainWindow::BtmSt3Click()
+{
+    showLineReading(LineId::Row3);
+}
+void MainWindow::BtmCol1Click()
+{
+    showLineReading(LineId::Column1);
+}
+void MainWindow::BtmCol2Click()
+{
+    showLineReading(LineId::Column2);
+}
+void MainWindow::BtmCol3Click()
+{
+    showLineReading(LineId::Column3);
+}
+void MainWindow::BtmDiag1Click()
+{
+    showLineReading(LineId::Diagonal1);
+}
+void MainWindow::BtmDiag2Click()
+{
+    showLineReading(LineId::Diagonal2);
+}
+
+void MainWindow::highlightLine(LineId line)
+{
+    for (const int d : tess::Line(line).cells)
+        cell(d)->setColor(highlightColor());
+    Highlighted = 1;
+}
+
+void MainWindow::BtmSt1MouseMove()
+{
+    highlightLine(LineId::Row1);
+}
+void MainWindow::BtmSt2MouseMove()
+{
+    highlightLine(LineId::Row2);
+}
+void MainWindow::BtmSt3MouseMove()
+{
+    highlightLine(LineId::Row3);
+}
+void MainWindow::BtmCol1MouseMove()
+{
+    highlightLine(LineId::Column1);
+}
+void MainWindow::BtmCol2MouseMove()
+{
+    highlightLine(LineId::Column2);
+}
+void MainWindow::BtmCol3MouseMove()
+{
+    highlightLine(LineId::Column3);
+}
+void MainWindow::BtmDiag1MouseMove()
+{
+    highlightLine(LineId::Diagonal1);
+}
+void MainWindow::BtmDiag2MouseMove()
+{
+    highlightLine(LineId::Diagonal2);
+}
+
+void MainWindow::BackMouseMove()
+{
+    if (Highlighted == 1) {
+        for (int d = 1; d <= 9; ++d)
+            cell(d)->setColor(normalCellColor());
+    }
+    Highlighted = 0;
+}
+
+void MainWindow::BtmReportClick()
+{
+    if (!result_)
+        return;
+    if (!report_)
+        report_ = new ReportWindow(this);
+    report_->showReport(resultDate_, *result_, reportName_);
+}
+
+void MainWindow::openDate(const QString &date, const QString &name)
+{
+    if (result_)
+        NewClick();
+    ui->Date->setText(date);
+    MakeClick();
+    if (result_)
+        setReportName(name);
+}
+
+CardIndexWindow &MainWindow::cards()
+{
+    if (!cardIndex_) {
+        cardIndex_ = new CardIndexWindow(this);
+        connect(cardIndex_, &CardIndexWindow::personOpened, this, [this](const Person &person) {
+            activateWindow();
+            ErrorBox::guard([&] { openDate(person.date, person.name); });
+        });
+    }
+    return *cardIndex_;
+}
+
+void MainWindow::BtmSaveClick()
+{
+    if (result_)
+        cards().saveDate(resultDate_);
+}
+
+void MainWindow::BtmCardsClick()
+{
+    cards().showIndex();
+}
+
+void MainWindow::BtmExitClick()
+{
+    close();
+}
+
+void MainWindow::BtmHelpClick()
+{
+    if (helpWindow_)
+        helpWindow_->showPage(HelpWindow::IndexPage);
+}
+
+void MainWindow::BtmAboutClick()
+{
+    if (helpWindow_)
+        helpWindow_->showPage(HelpWindow::AboutPage);
+}
+
+// The desktop's answer to opening an address is not looked at.
+void MainWindow::Label6Click()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + mailAddress()));
+}
+
+void MainWindow::Label7Click()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral(TESSARION_SITE)));
+}
