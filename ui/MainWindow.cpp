@@ -9,6 +9,7 @@
 #include "HelpWindow.h"
 #include "Look.h"
 #include "Panel.h"
+#include "Placement.h"
 #include "Program.h"
 #include "ReadingWindow.h"
 #include "ReportWindow.h"
@@ -17,7 +18,6 @@
 
 #include <QDesktopServices>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QToolButton>
 #include <QUrl>
 
@@ -63,8 +63,7 @@ MainWindow::MainWindow(QWidget *parent)
     adjustSize();
     setFixedSize(sizeHint());
     Desktop::acceptSizesFromTheDesktop(this);
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    Placement::centreOnScreen(this);
 }
 
 MainWindow::~MainWindow() = default;

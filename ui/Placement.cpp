@@ -123,4 +123,18 @@ QRect fitted(QSize outer, QPoint centre, const QRect &area)
     return place;
 }
 
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+void centreOver(QWidget *window, const QWidget *over)
+{
+    const QRect outer = over->frameGeometry();
+    const QSize own = window->frameGeometry().size();
+    window->move(std::max(0, outer.left() + (outer.width() - own.width()) / 2),
+                 std::max(0, outer.top() + (outer.height() - own.height()) / 2));
+}
+
 } // namespace Placement

@@ -29,4 +29,11 @@ QRect reachableArea(const QScreen *screen);
 // `area` and moved inside it.
 QRect fitted(QSize outer, QPoint centre, const QRect &area);
 
+// Moves `window`, not shown yet, to the middle of its screen's free area.
+void centreOnScreen(QWidget *window);
+
+// Moves `window` over the middle of `over`, frames and all, but never above
+// or left of the screen's corner.
+void centreOver(QWidget *window, const QWidget *over);
+
 } // namespace Placement

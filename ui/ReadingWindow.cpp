@@ -3,6 +3,7 @@
 
 #include "Desktop.h"
 #include "Look.h"
+#include "Placement.h"
 #include "ui_ReadingWindow.h"
 
 #include <QShortcut>
@@ -50,14 +51,10 @@ void ReadingWindow::showReading(const QString &title, const QString &text)
     controls();
     setWindowTitle(title);
     if (!isVisible()) {
-        if (!placed_ && mainWindow_) {
-            // Centred over the main window the first time; after that the
-            // window keeps whatever place it has.
-            const QRect over = mainWindow_->frameGeometry();
-            const QSize own = frameGeometry().size();
-            move(std::max(0, over.left() + (over.width() - own.width()) / 2),
-                 std::max(0, over.top() + (over.height() - own.height()) / 2));
-        }
+        // Centred over the main window the first time; after that the
+        // window keeps whatever place it has.
+        if (!placed_ && mainWindow_)
+            Placement::centreOver(this, mainWindow_);
         placed_ = true;
         show();
         Desktop::bringToFront(this);

@@ -3,12 +3,12 @@
 
 #include "Desktop.h"
 #include "Look.h"
+#include "Placement.h"
 #include "Program.h"
 #include "ui_StartWindow.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QScreen>
 
 // A dialog of the main window's: window managers keep it above the main
 // window and out of the taskbar, and no other window takes input while it is up.
@@ -28,8 +28,7 @@ StartWindow::StartWindow(QWidget *mainWindow)
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowModality(Qt::ApplicationModal);
     connect(ui->BtnOK, &QPushButton::clicked, this, &StartWindow::BtnOKClick);
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    Placement::centreOnScreen(this);
 
     // Shown under the start window, the main window does not ask the window
     // manager for the keyboard: a key pressed meanwhile is the start window's.
