@@ -48,8 +48,8 @@ void Application::setUp(QApplication &app)
     QApplication::setApplicationVersion(QStringLiteral(TESSARION_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(TESSARION_DESKTOP_ID));
     QApplication::setStyle(new ProgramStyle);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessarion-48.png")));
     Fonts::mapFamilies();
-    Fonts::applyPixelSizes(&app);
     // Texts in other fonts come out clipped or wider than their places.
     // The list of installed families, unlike hasFamily(), resolves no aliases
     // through fontconfig: 5 M instructions (3 %) less to both windows painted.
@@ -81,7 +81,4 @@ void Application::showAtStart()
         Desktop::showAndWaitForFirstFrame(&startWindow);
         mainWindow.show();
     }
-    // Set once the greeting, which shows no icon, is on screen: reading it
-    // would delay that first frame by 4.4 M instructions (4 %).
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessarion-48.png")));
 }

@@ -13,7 +13,7 @@ class QApplication;
 class Application
 {
 public:
-    // Names, style, fonts and Qt's Russian texts of `app`; warns on standard
+    // Names, icon, style, fonts and Qt's Russian texts of `app`; warns on standard
     // error when fonts the windows ask for are missing. Call before making
     // windows.
     static void setUp(QApplication &app);
@@ -21,7 +21,7 @@ public:
     Application();
 
     // Shows the start window over the main window, the greeting's first
-    // frame as early as the desktop allows, and sets the program's icon.
+    // frame as early as the desktop allows.
     void showAtStart();
 
     MainWindow mainWindow;

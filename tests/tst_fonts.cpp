@@ -88,8 +88,9 @@ private slots:
     }
 
     // Every height the window descriptions give in pixels is the font the
-    // widget draws with, and the family it names is kept; a height set later
-    // from code takes effect as well.
+    // widget draws with, and the family it names is kept. A height is taken
+    // while a window is built; once built, nothing watches the program's
+    // events for it.
     void windowsDrawInTheirPixelSizes()
     {
         Application::setUp(*qApp);
@@ -113,7 +114,12 @@ private slots:
         QVERIFY(sized > 20);
 
         QLabel label;
-        label.setProperty("pixelSize", 23);
+        {
+            const Fonts::PixelSizes building;
+            label.setProperty("pixelSize", 23);
+        }
+        QCOMPARE(label.font().pixelSize(), 23);
+        label.setProperty("pixelSize", 24);
         QCOMPARE(label.font().pixelSize(), 23);
     }
 };

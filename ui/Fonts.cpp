@@ -28,27 +28,6 @@ constexpr Family Families[] = {
     {QLatin1StringView("Bookman Old Style"), QLatin1StringView("URW Bookman"), QLatin1StringView("fonts-urw-base35")},
 };
 
-class PixelSizes : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::DynamicPropertyChange && watched->isWidgetType()
-            && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "pixelSize") {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (const QVariant size = widget->property("pixelSize"); size.isValid()) {
-                QFont font = widget->font();
-                font.setPixelSize(size.toInt());
-                widget->setFont(font);
-            }
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 void mapFamilies()
@@ -77,13 +56,28 @@ QString missingFamilies(const std::function<bool(const QString &)> &installed)
         .arg(names, from);
 }
 
-void applyPixelSizes(QCoreApplication *app)
+PixelSizes::PixelSizes()
 {
-    // A window description sets a widget's font family and then its height;
-    // sized only afterwards, each widget would first load a font of the
-    // family at the default height that it never draws, which costs 5 M
-    // instructions (3 %) before both windows are painted.
-    app->installEventFilter(new PixelSizes(app));
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+PixelSizes::~PixelSizes()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool PixelSizes::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange && watched->isWidgetType()
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "pixelSize") {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (const QVariant size = widget->property("pixelSize"); size.isValid()) {
+            QFont font = widget->font();
+            font.setPixelSize(size.toInt());
+            widget->setFont(font);
+        }
+    }
+    return false;
 }
 
 } // namespace Fonts

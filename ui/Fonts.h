@@ -2,11 +2,10 @@
 // families, and the windows' pixel heights.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
-
-class QCoreApplication;
 
 namespace Fonts {
 
@@ -20,9 +19,21 @@ void mapFamilies();
 // family is there.
 QString missingFamilies(const std::function<bool(const QString &)> &installed);
 
-// From now on a height given in pixels as a widget's dynamic property
-// "pixelSize" becomes its font's pixel size the moment it is set, before the
-// widget measures any text in the font it had until then.
-void applyPixelSizes(QCoreApplication *app);
+// While a window is built from its description: a height given in pixels as
+// a widget's dynamic property "pixelSize" becomes its font's pixel size the
+// moment it is set. Sized only afterwards, each widget would first load a
+// font of its family at the default height that it never draws: the start
+// and main windows' first frames take 9.6 M instructions (8 %) more.
+class PixelSizes : public QObject
+{
+public:
+    PixelSizes();
+    ~PixelSizes() override;
+    PixelSizes(const PixelSizes &) = delete;
+    PixelSizes &operator=(const PixelSizes &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
 
 } // namespace Fonts

@@ -6,6 +6,7 @@
 #include "DateEdit.h"
 #include "Desktop.h"
 #include "ErrorBox.h"
+#include "Fonts.h"
 #include "HelpWindow.h"
 #include "Look.h"
 #include "Panel.h"
@@ -38,7 +39,10 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(std::make_unique<Ui::MainWindow>())
 {
     setPalette(Look::palette());
-    ui->setupUi(this);
+    {
+        const Fonts::PixelSizes pixelSizes;
+        ui->setupUi(this);
+    }
     lines_ = {
         {LineId::Row1, ui->BtmSt1, &MainWindow::BtmSt1Click, &MainWindow::BtmSt1MouseMove},
         {LineId::Row2, ui->BtmSt2, &MainWindow::BtmSt2Click, &MainWindow::BtmSt2MouseMove},

@@ -2,6 +2,7 @@
 #include "ReadingWindow.h"
 
 #include "Desktop.h"
+#include "Fonts.h"
 #include "Look.h"
 #include "Placement.h"
 #include "ui_ReadingWindow.h"
@@ -27,7 +28,10 @@ Ui::ReadingWindow &ReadingWindow::controls()
 {
     if (!ui) {
         ui = std::make_unique<Ui::ReadingWindow>();
-        ui->setupUi(this);
+        {
+            const Fonts::PixelSizes pixelSizes;
+            ui->setupUi(this);
+        }
         setFixedSize(size());
         // Only a close box. X11 window managers that give a utility window a
         // minimise button whatever it asks for (and minimise the main window

@@ -2,6 +2,7 @@
 #include "StartWindow.h"
 
 #include "Desktop.h"
+#include "Fonts.h"
 #include "Look.h"
 #include "Placement.h"
 #include "Program.h"
@@ -18,7 +19,10 @@ StartWindow::StartWindow(QWidget *mainWindow)
     , mainWindow_(mainWindow)
 {
     setPalette(Look::palette());
-    ui->setupUi(this);
+    {
+        const Fonts::PixelSizes pixelSizes;
+        ui->setupUi(this);
+    }
     ui->Label1->setText(ui->Label1->text() + QStringLiteral(" %1 beta").arg(QStringLiteral(TESSARION_VERSION)));
     // Each label is as large as its text.
     for (QLabel *label : ui->PBegin->findChildren<QLabel *>())
