@@ -21,15 +21,10 @@ import pyatspi
 
 from desktop import application, wait_for, window, xdotool
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from checks import check, failures  # noqa: E402
+
 PROGRAM, PAGES_DIR, SHOTS = sys.argv[1:4]
-failures = []
-
-
-def check(what, actual, expected):
-    ok = actual == expected
-    print(f"{'ok  ' if ok else 'FAIL'} {what}: {actual!r}" + ("" if ok else f" (expected {expected!r})"), flush=True)
-    if not ok:
-        failures.append(what)
 
 
 def settle(what, probe, timeout=3.0):

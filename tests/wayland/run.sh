@@ -34,7 +34,7 @@ trap 'if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi; rm -
 mkdir -m 700 "$work/runtime" "$work/home"
 mkdir "$work/shots"
 cp -a "$stage" "$work/stage"
-cp "$here"/*.py "$work/"
+cp "$here"/*.py "$here/../checks.py" "$work/"
 # The sanitizers' settings reach the program; a suppressions file they name
 # is copied where the walk-through's user can read it.
 sanitizers=()

@@ -7,15 +7,7 @@ import sys
 import tempfile
 import time
 
-failures = []
-
-
-def check(what, actual, expected):
-    ok = actual == expected
-    print(f"{'ok  ' if ok else 'FAIL'} {what}: {actual!r}" + ("" if ok else f" (expected {expected!r})"), flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
+from checks import check, failures  # noqa: F401  (the walk-throughs take check from here)
 
 
 def settle(probe, timeout=5.0):
