@@ -79,8 +79,8 @@ private slots:
     }
 
     // The start window belongs to the main window, whose own window exists
-    // before the greeting is shown; the greeting's first frame is painted
-    // before the main window is shown: it is what the user sees first.
+    // before the greeting is shown; the greeting is painted first: it is
+    // what the user sees first.
     void startWindowPaintedFirst()
     {
         w = std::make_unique<Application>();
@@ -88,27 +88,27 @@ private slots:
         QVERIFY(w->startWindow.isWindow());
         struct PaintWatch : QObject
         {
-            bool startPainted = false;
-            bool mainMadeThen = false;
-            bool mainVisibleThen = true;
+            QList<QWidget *> painted; // each window once, as first painted
+            bool mainMadeBeforeStart = false;
             bool eventFilter(QObject *watched, QEvent *event) override
             {
-                if (event->type() == QEvent::Paint && !startPainted && qobject_cast<StartWindow *>(watched)) {
-                    startPainted = true;
-                    auto *main = static_cast<QWidget *>(watched)->parentWidget();
-                    mainMadeThen = main->windowHandle() != nullptr;
-                    mainVisibleThen = main->isVisible();
+                auto *window = qobject_cast<QWidget *>(watched);
+                if (window && window->isWindow() && !painted.contains(window)) {
+                    if (event->type() == QEvent::Paint)
+                        painted << window;
+                    else if (event->type() == QEvent::Show && qobject_cast<StartWindow *>(window))
+                        mainMadeBeforeStart = window->parentWidget()->windowHandle() != nullptr;
                 }
                 return false;
             }
         } watch;
         qApp->installEventFilter(&watch);
         w->showAtStart();
-        qApp->removeEventFilter(&watch);
-        QVERIFY(watch.startPainted);
-        QVERIFY(watch.mainMadeThen);
-        QVERIFY(!watch.mainVisibleThen);
         QVERIFY(QTest::qWaitForWindowExposed(&w->mainWindow));
+        QTRY_COMPARE(watch.painted.size(), 2);
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.painted, (QList<QWidget *> {&w->startWindow, &w->mainWindow}));
+        QVERIFY(watch.mainMadeBeforeStart);
         QVERIFY(w->startWindow.isVisible());
         QCOMPARE(w->startWindow.windowHandle()->transientParent(), w->mainWindow.windowHandle());
     }
