@@ -4,6 +4,7 @@
 #include "readings/ReadingTexts.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorBox.h"
+#include "ui/Look.h"
 #include "ui/Panel.h"
 
 #include <QAbstractButton>
@@ -528,7 +529,7 @@ private slots:
 
     void highlighting()
     {
-        const QColor normal = MainWindow::normalCellColor();
+        const QColor normal = Look::cellColor();
         const QColor sky(166, 202, 240);
         const auto colours = [this] {
             QList<QColor> c;

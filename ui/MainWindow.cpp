@@ -53,7 +53,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->Label6->setCaption(QStringLiteral("MailTo:") + mailAddress());
     ui->Label6->adjustSize();
     for (int d = 1; d <= 9; ++d)
-        cell(d)->setColor(normalCellColor());
+        cell(d)->setColor(Look::cellColor());
 
     describeForAssistiveTools();
     connectHandlers();
@@ -67,16 +67,6 @@ MainWindow::MainWindow(QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
-
-QColor MainWindow::normalCellColor()
-{
-    return Look::palette().color(QPalette::Active, QPalette::Button);
-}
-
-QColor MainWindow::highlightColor()
-{
-    return QColor(166, 202, 240);
-}
 
 void MainWindow::describeForAssistiveTools()
 {
@@ -286,7 +276,7 @@ void MainWindow::BtmDiag2Click()
 void MainWindow::highlightLine(LineId line)
 {
     for (const int d : tess::Line(line).cells)
-        cell(d)->setColor(highlightColor());
+        cell(d)->setColor(Look::highlightedCellColor());
     Highlighted = 1;
 }
 
@@ -327,7 +317,7 @@ void MainWindow::BackMouseMove()
 {
     if (Highlighted == 1) {
         for (int d = 1; d <= 9; ++d)
-            cell(d)->setColor(normalCellColor());
+            cell(d)->setColor(Look::cellColor());
     }
     Highlighted = 0;
 }

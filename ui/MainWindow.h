@@ -46,10 +46,6 @@ public:
     // Set once any line has been coloured since the background was last crossed.
     std::uint8_t Highlighted = 0;
 
-    // The cells' colour when no line is highlighted, and when one is.
-    static QColor normalCellColor();
-    static QColor highlightColor();
-
 public slots:
     void MakeClick();
     void NewClick();
