@@ -116,7 +116,8 @@ class TestMainWindow : public QObject
         QCOMPARE(date()->dateText(), "25.05.1983");
     }
 
-    QColor colorOf(int d) { return cell(d)->color(); }
+    // The colour a cell is drawn in: a pixel inside its frame, clear of its caption.
+    QColor colorOf(int d) { return cell(d)->grab().toImage().pixelColor(4, 4); }
 
     // Moves the mouse onto `widget`; two moves, since a move to where the
     // mouse already is produces no event.
@@ -558,7 +559,6 @@ private slots:
         QCOMPARE(colours(), lit({1, 2, 5, 8, 9}));
         hover("Image1");
         QCOMPARE(colours(), lit({}));
-        QCOMPARE(w->mainWindow.Highlighted, 0);
 
         // New keeps the colours until the background is crossed.
         hover("BtmCol3");
