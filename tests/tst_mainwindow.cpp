@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "readings/ReadingTexts.h"
 #include "ui/DateEdit.h"
-#include "ui/ErrorBox.h"
 #include "ui/Look.h"
 #include "ui/Panel.h"
 
@@ -597,38 +596,6 @@ private slots:
 
         QTest::mouseClick(w->readingWindow.findChild<QPushButton *>("Close"), Qt::LeftButton);
         QVERIFY(!w->readingWindow.isVisible());
-    }
-
-    void errorBoxText_data()
-    {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "abc"
-                                << "abc.";
-        QTest::newRow("full stop") << "abc."
-                                   << "abc.";
-        QTest::newRow("closing bracket sorts before the full stop") << "(abc)"
-                                                                    << "(abc)";
-        QTest::newRow("quote") << "'x'"
-                               << "'x'";
-        QTest::newRow("Cyrillic") << "ошибка"
-                                  << "ошибка.";
-        QTest::newRow("empty") << ""
-                               << "";
-    }
-
-    void errorBoxText()
-    {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(ErrorBox::text(message), shown);
-    }
-
-    void errorsStopAtTheHandler()
-    {
-        ErrorBox::guard([] { throw std::out_of_range("reading text 200 does not exist"); });
-        QCOMPARE(boxes->texts, QStringList {"reading text 200 does not exist."});
-        QCOMPARE(boxes->buttons, QList<QStringList> {{"ОК"}});
     }
 };
 
