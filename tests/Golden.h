@@ -14,7 +14,8 @@
 
 namespace golden {
 
-// Bands 0 ... 5, then 6 and more; each band a run of entries "a" or "a+b".
+// Bands 0 ... 5, then 6 and more; each band a run of entries "a" or "a+b",
+// or a line's own text in double quotes.
 using Bands = std::array<QString, 7>;
 
 struct Table
@@ -56,11 +57,14 @@ inline Table load()
     return table;
 }
 
-// The text a band names: its entries joined in order.
+// The text a band names: its own text, or its entries joined in order.
 inline QString textOf(const Bands &bands, int n)
 {
+    const QString &band = bands[std::size_t(std::min(n, 6))];
+    if (band.startsWith('"') && band.endsWith('"') && band.size() >= 2)
+        return band.mid(1, band.size() - 2);
     QString text;
-    for (const QString &index : bands[std::size_t(std::min(n, 6))].split('+')) {
+    for (const QString &index : band.split('+')) {
         const std::string_view entry = tess::Entry(index.toInt());
         text += QString::fromUtf8(entry.data(), qsizetype(entry.size()));
     }

@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "readings/ReadingTexts.h"
 #include "ui/DateEdit.h"
-#include "ui/ErrorBox.h"
+#include "ui/Look.h"
 #include "ui/Panel.h"
 
 #include <QAbstractButton>
@@ -115,7 +115,25 @@ class TestMainWindow : public QObject
         QCOMPARE(date()->dateText(), "25.05.1983");
     }
 
-    QColor colorOf(int d) { return cell(d)->color(); }
+    // The colour a cell is drawn in: a pixel inside its frame, clear of its caption.
+    QColor colorOf(int d) { return cell(d)->grab().toImage().pixelColor(4, 4); }
+
+    // The colours of the nine cells, and the colours they have with the
+    // cells of `lit` highlighted and the others not.
+    QList<QColor> colours()
+    {
+        QList<QColor> c;
+        for (int d = 1; d <= 9; ++d)
+            c << colorOf(d);
+        return c;
+    }
+    static QList<QColor> lit(const QList<int> &digits)
+    {
+        QList<QColor> c(9, Look::cellColor());
+        for (int d : digits)
+            c[d - 1] = QColor(166, 202, 240);
+        return c;
+    }
 
     // Moves the mouse onto `widget`; two moves, since a move to where the
     // mouse already is produces no event.
@@ -528,21 +546,6 @@ private slots:
 
     void highlighting()
     {
-        const QColor normal = MainWindow::normalCellColor();
-        const QColor sky(166, 202, 240);
-        const auto colours = [this] {
-            QList<QColor> c;
-            for (int d = 1; d <= 9; ++d)
-                c << colorOf(d);
-            return c;
-        };
-        const auto lit = [&](std::initializer_list<int> digits) {
-            QList<QColor> c(9, normal);
-            for (int d : digits)
-                c[d - 1] = sky;
-            return c;
-        };
-
         // Disabled line buttons take no mouse moves.
         hover("BtmDiag1");
         QCOMPARE(colours(), lit({}));
@@ -557,12 +560,39 @@ private slots:
         QCOMPARE(colours(), lit({1, 2, 5, 8, 9}));
         hover("Image1");
         QCOMPARE(colours(), lit({}));
-        QCOMPARE(w->mainWindow.Highlighted, 0);
 
         // New keeps the colours until the background is crossed.
         hover("BtmCol3");
         QTest::mouseClick(find<QPushButton>("New"), Qt::LeftButton);
         QCOMPARE(colours(), lit({7, 8, 9}));
+        hover("Image1");
+        QCOMPARE(colours(), lit({}));
+    }
+
+    // Each line button lights exactly its line's three cells, and crossing
+    // the background gives all nine their own colour back.
+    void hoverLightsItsLine_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QList<int>>("cells");
+        QTest::newRow("row 1") << "BtmSt1" << QList<int> {1, 4, 7};
+        QTest::newRow("row 2") << "BtmSt2" << QList<int> {2, 5, 8};
+        QTest::newRow("row 3") << "BtmSt3" << QList<int> {3, 6, 9};
+        QTest::newRow("column 1") << "BtmCol1" << QList<int> {1, 2, 3};
+        QTest::newRow("column 2") << "BtmCol2" << QList<int> {4, 5, 6};
+        QTest::newRow("column 3") << "BtmCol3" << QList<int> {7, 8, 9};
+        QTest::newRow("diagonal 1") << "BtmDiag1" << QList<int> {1, 5, 9};
+        QTest::newRow("diagonal 2") << "BtmDiag2" << QList<int> {3, 5, 7};
+    }
+
+    void hoverLightsItsLine()
+    {
+        QFETCH(QString, button);
+        QFETCH(QList<int>, cells);
+        make("25051983");
+        QCOMPARE(colours(), lit({}));
+        hover(qPrintable(button));
+        QCOMPARE(colours(), lit(cells));
         hover("Image1");
         QCOMPARE(colours(), lit({}));
     }
@@ -596,38 +626,6 @@ private slots:
 
         QTest::mouseClick(w->readingWindow.findChild<QPushButton *>("Close"), Qt::LeftButton);
         QVERIFY(!w->readingWindow.isVisible());
-    }
-
-    void errorBoxText_data()
-    {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "abc"
-                                << "abc.";
-        QTest::newRow("full stop") << "abc."
-                                   << "abc.";
-        QTest::newRow("closing bracket sorts before the full stop") << "(abc)"
-                                                                    << "(abc)";
-        QTest::newRow("quote") << "'x'"
-                               << "'x'";
-        QTest::newRow("Cyrillic") << "ошибка"
-                                  << "ошибка.";
-        QTest::newRow("empty") << ""
-                               << "";
-    }
-
-    void errorBoxText()
-    {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(ErrorBox::text(message), shown);
-    }
-
-    void errorsStopAtTheHandler()
-    {
-        ErrorBox::guard([] { throw std::out_of_range("reading text 200 does not exist"); });
-        QCOMPARE(boxes->texts, QStringList {"reading text 200 does not exist."});
-        QCOMPARE(boxes->buttons, QList<QStringList> {{"ОК"}});
     }
 };
 

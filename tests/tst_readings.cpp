@@ -151,7 +151,7 @@ private slots:
     {
         const golden::Table table = golden::load();
         QCOMPARE(table.digits.size(), 9);
-        QCOMPARE(table.lines.size(), 6);
+        QCOMPARE(table.lines.size(), 8);
         for (int d = 1; d <= 9; ++d)
             for (int count = 0; count <= 12; ++count)
                 QCOMPARE(q(DigitReading(d, count).text), golden::textOf(table.digits[d], count));

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -241,14 +242,17 @@ private slots:
         Application::setUp(*qApp);
         QVERIFY(runtimeDir.isValid() && dir.isValid());
         // The order of the line buttons, read off the main window itself.
+        const QHash<QString, LineId> lineOfButton {
+            {"BtmSt1", LineId::Row1},        {"BtmSt2", LineId::Row2},        {"BtmSt3", LineId::Row3},
+            {"BtmCol1", LineId::Column1},    {"BtmCol2", LineId::Column2},    {"BtmCol3", LineId::Column3},
+            {"BtmDiag1", LineId::Diagonal1}, {"BtmDiag2", LineId::Diagonal2},
+        };
         Application windows;
         QWidget *first = windows.mainWindow.findChild<QWidget *>("Date");
         QVERIFY(first);
         for (QWidget *w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
-            for (const tess::GridLine &line : tess::GridLines) {
-                if (w->objectName() == q(line.button))
-                    buttonOrder << line.id;
-            }
+            if (const auto line = lineOfButton.constFind(w->objectName()); line != lineOfButton.cend())
+                buttonOrder << *line;
         }
         QCOMPARE(buttonOrder.size(), 8);
     }

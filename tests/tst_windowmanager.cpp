@@ -76,7 +76,7 @@ class TestWindowManager : public QObject
             return w->mainWindow.findChild<ReportWindow *>();
         }
         if (which == "reading") {
-            w->mainWindow.Number1Click();
+            QTest::mouseClick(w->mainWindow.findChild<QWidget *>("Number1"), Qt::LeftButton);
             return &w->readingWindow;
         }
         w->mainWindow.BtmCardsClick();

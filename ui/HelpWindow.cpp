@@ -41,7 +41,8 @@ Ui::HelpWindow &HelpWindow::controls()
         ui->setupUi(this);
         // Links in the window's own blue: pages that name no colour for them
         // would get the desktop's, which a dark scheme makes light.
-        ui->WebBrowser->document()->setDefaultStyleSheet(QStringLiteral("a[href] { color: #0000ff; }"));
+        ui->WebBrowser->document()->setDefaultStyleSheet(
+            QStringLiteral("a[href] { color: %1; }").arg(Look::helpLinkColor().name()));
         connect(ui->WebBrowser, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
     }
     return *ui;

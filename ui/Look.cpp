@@ -40,4 +40,19 @@ QPalette palette()
     return p;
 }
 
+QColor cellColor()
+{
+    return palette().color(QPalette::Active, QPalette::Button);
+}
+
+QColor highlightedCellColor()
+{
+    return {166, 202, 240};
+}
+
+QColor helpLinkColor()
+{
+    return {0, 0, 255};
+}
+
 } // namespace Look

@@ -10,4 +10,12 @@ namespace Look {
 // of a window that has it comes from the desktop's scheme.
 QPalette palette();
 
+// The main window's cells: their own colour (the palette's button face), and
+// the sky blue of the cells of the line under the mouse.
+QColor cellColor();
+QColor highlightedCellColor();
+
+// The links of the help pages.
+QColor helpLinkColor();
+
 } // namespace Look

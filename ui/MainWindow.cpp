@@ -43,21 +43,23 @@ MainWindow::MainWindow(QWidget *parent)
         const Fonts::PixelSizes pixelSizes;
         ui->setupUi(this);
     }
-    lines_ = {
-        {LineId::Row1, ui->BtmSt1, &MainWindow::BtmSt1Click, &MainWindow::BtmSt1MouseMove},
-        {LineId::Row2, ui->BtmSt2, &MainWindow::BtmSt2Click, &MainWindow::BtmSt2MouseMove},
-        {LineId::Row3, ui->BtmSt3, &MainWindow::BtmSt3Click, &MainWindow::BtmSt3MouseMove},
-        {LineId::Column1, ui->BtmCol1, &MainWindow::BtmCol1Click, &MainWindow::BtmCol1MouseMove},
-        {LineId::Column2, ui->BtmCol2, &MainWindow::BtmCol2Click, &MainWindow::BtmCol2MouseMove},
-        {LineId::Column3, ui->BtmCol3, &MainWindow::BtmCol3Click, &MainWindow::BtmCol3MouseMove},
-        {LineId::Diagonal1, ui->BtmDiag1, &MainWindow::BtmDiag1Click, &MainWindow::BtmDiag1MouseMove},
-        {LineId::Diagonal2, ui->BtmDiag2, &MainWindow::BtmDiag2Click, &MainWindow::BtmDiag2MouseMove},
-    };
+    cells_ = {ui->Number1, ui->Number2, ui->Number3, ui->Number4, ui->Number5,
+              ui->Number6, ui->Number7, ui->Number8, ui->Number9};
+    lineButtons_ = {{
+        {LineId::Row1, ui->BtmSt1},
+        {LineId::Row2, ui->BtmSt2},
+        {LineId::Row3, ui->BtmSt3},
+        {LineId::Column1, ui->BtmCol1},
+        {LineId::Column2, ui->BtmCol2},
+        {LineId::Column3, ui->BtmCol3},
+        {LineId::Diagonal1, ui->BtmDiag1},
+        {LineId::Diagonal2, ui->BtmDiag2},
+    }};
 
     ui->Label6->setCaption(QStringLiteral("MailTo:") + mailAddress());
     ui->Label6->adjustSize();
-    for (int d = 1; d <= 9; ++d)
-        cell(d)->setColor(normalCellColor());
+    for (Panel *digitCell : cells_)
+        digitCell->setColor(Look::cellColor());
 
     describeForAssistiveTools();
     connectHandlers();
@@ -72,28 +74,18 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow() = default;
 
-QColor MainWindow::normalCellColor()
-{
-    return Look::palette().color(QPalette::Active, QPalette::Button);
-}
-
-QColor MainWindow::highlightColor()
-{
-    return QColor(166, 202, 240);
-}
-
 void MainWindow::describeForAssistiveTools()
 {
     for (int d = 1; d <= 9; ++d)
         cell(d)->setAccessibleDescription(QString::fromUtf8(tess::DigitReading(d, 0).title));
     // A line button showing a digit is named by its line's title; one
     // showing a word is named by the word and described by the title.
-    for (const LineControls &l : lines_) {
-        const QString title = QString::fromUtf8(tess::Line(l.line).title);
-        if (qobject_cast<QToolButton *>(l.button))
-            l.button->setAccessibleName(title);
+    for (const auto &[line, button] : lineButtons_) {
+        const QString title = QString::fromUtf8(tess::Line(line).title);
+        if (qobject_cast<QToolButton *>(button))
+            button->setAccessibleName(title);
         else
-            l.button->setAccessibleDescription(title);
+            button->setAccessibleDescription(title);
     }
 }
 
@@ -107,17 +99,13 @@ void MainWindow::connectHandlers()
             ui->Make->click();
     });
 
-    constexpr void (MainWindow::*cellClicks[])() = {
-        &MainWindow::Number1Click, &MainWindow::Number2Click, &MainWindow::Number3Click,
-        &MainWindow::Number4Click, &MainWindow::Number5Click, &MainWindow::Number6Click,
-        &MainWindow::Number7Click, &MainWindow::Number8Click, &MainWindow::Number9Click,
-    };
+    // A cell shows its digit's reading, a line button its line's reading.
     for (int d = 1; d <= 9; ++d)
-        ErrorBox::connectGuarded(cell(d), &Panel::clicked, this, cellClicks[d - 1]);
-
-    for (const LineControls &l : lines_) {
-        ErrorBox::connectGuarded(l.button, &QAbstractButton::clicked, this, l.click);
-        l.button->installEventFilter(this);
+        connect(cell(d), &Panel::clicked, this, [this, d] { ErrorBox::guard([&] { showDigitReading(d); }); });
+    for (const auto &[line, button] : lineButtons_) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, line = line] { ErrorBox::guard([&] { showLineReading(line); }); });
+        button->installEventFilter(this);
     }
     ui->Image1->installEventFilter(this);
 
@@ -137,9 +125,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
-            for (const LineControls &l : lines_) {
-                if (watched == l.button) {
-                    l.button->click();
+            for (const auto &[line, button] : lineButtons_) {
+                if (watched == button) {
+                    button->click();
                     return true;
                 }
             }
@@ -150,20 +138,13 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         if (watched == ui->Image1) {
             BackMouseMove();
         } else {
-            for (const LineControls &l : lines_) {
-                if (watched == l.button)
-                    (this->*l.mouseMove)();
+            for (const auto &[line, button] : lineButtons_) {
+                if (watched == button)
+                    highlightLine(line);
             }
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-Panel *MainWindow::cell(int digit) const
-{
-    Panel *const cells[] = {ui->Number1, ui->Number2, ui->Number3, ui->Number4, ui->Number5,
-                            ui->Number6, ui->Number7, ui->Number8, ui->Number9};
-    return cells[digit - 1];
 }
 
 // Draws the grid kept (or an empty one) into the cells and number panels,
@@ -177,8 +158,8 @@ void MainWindow::showResult()
     }
     ui->NBirth->setCaption(computed ? QString::fromStdString(result_->birth) : QString());
     ui->NDoom->setCaption(computed ? QString::fromStdString(result_->destiny) : QString());
-    for (const LineControls &l : lines_)
-        l.button->setEnabled(computed);
+    for (const auto &[line, button] : lineButtons_)
+        button->setEnabled(computed);
     ui->New->setEnabled(computed);
     ui->Make->setEnabled(!computed);
     ui->BtmReport->setEnabled(computed);
@@ -217,123 +198,20 @@ void MainWindow::showLineReading(LineId line)
     readingWindow_->showReading(QString::fromUtf8(reading.title), QString::fromStdString(reading.text));
 }
 
-void MainWindow::Number1Click()
-{
-    showDigitReading(1);
-}
-void MainWindow::Number2Click()
-{
-    showDigitReading(2);
-}
-void MainWindow::Number3Click()
-{
-    showDigitReading(3);
-}
-void MainWindow::Number4Click()
-{
-    showDigitReading(4);
-}
-void MainWindow::Number5Click()
-{
-    showDigitReading(5);
-}
-void MainWindow::Number6Click()
-{
-    showDigitReading(6);
-}
-void MainWindow::Number7Click()
-{
-    showDigitReading(7);
-}
-void MainWindow::Number8Click()
-{
-    showDigitReading(8);
-}
-void MainWindow::Number9Click()
-{
-    showDigitReading(9);
-}
-
-void MainWindow::BtmSt1Click()
-{
-    showLineReading(LineId::Row1);
-}
-void MainWindow::BtmSt2Click()
-{
-    showLineReading(LineId::Row2);
-}
-void MainWindow::BtmSt3Click()
-{
-    showLineReading(LineId::Row3);
-}
-void MainWindow::BtmCol1Click()
-{
-    showLineReading(LineId::Column1);
-}
-void MainWindow::BtmCol2Click()
-{
-    showLineReading(LineId::Column2);
-}
-void MainWindow::BtmCol3Click()
-{
-    showLineReading(LineId::Column3);
-}
-void MainWindow::BtmDiag1Click()
-{
-    showLineReading(LineId::Diagonal1);
-}
-void MainWindow::BtmDiag2Click()
-{
-    showLineReading(LineId::Diagonal2);
-}
-
 void MainWindow::highlightLine(LineId line)
 {
     for (const int d : tess::Line(line).cells)
-        cell(d)->setColor(highlightColor());
-    Highlighted = 1;
-}
-
-void MainWindow::BtmSt1MouseMove()
-{
-    highlightLine(LineId::Row1);
-}
-void MainWindow::BtmSt2MouseMove()
-{
-    highlightLine(LineId::Row2);
-}
-void MainWindow::BtmSt3MouseMove()
-{
-    highlightLine(LineId::Row3);
-}
-void MainWindow::BtmCol1MouseMove()
-{
-    highlightLine(LineId::Column1);
-}
-void MainWindow::BtmCol2MouseMove()
-{
-    highlightLine(LineId::Column2);
-}
-void MainWindow::BtmCol3MouseMove()
-{
-    highlightLine(LineId::Column3);
-}
-void MainWindow::BtmDiag1MouseMove()
-{
-    highlightLine(LineId::Diagonal1);
-}
-void MainWindow::BtmDiag2MouseMove()
-{
-    highlightLine(LineId::Diagonal2);
+        cell(d)->setColor(Look::highlightedCellColor());
+    highlighted_ = true;
 }
 
 void MainWindow::BackMouseMove()
 {
-    if (Highlighted == 1) {
-        for (int d = 1; d <= 9; ++d)
-            cell(d)->setColor(normalCellColor());
+    if (highlighted_) {
+        for (Panel *digitCell : cells_)
+            digitCell->setColor(Look::cellColor());
     }
-    Highlighted = 0;
+    highlighted_ = false;
 }
 
 void MainWindow::BtmReportClick()

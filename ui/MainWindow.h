@@ -1,14 +1,29 @@
 // The main window: the date field, the grid of nine cells, the two numbers and the line buttons.
+//
+// The object names of its form (MainWindow.ui), which its handlers are named after:
+//   Date                  the date field; Label1 its caption
+//   Make, New             the buttons that work the grid out and clear it
+//   Number1 ... Number9   the cells of the grid, by digit: 1, 2, 3 down the first column
+//   BtmSt1 ... BtmSt3     the buttons of the rows (Label4 their caption)
+//   BtmCol1 ... BtmCol3   the buttons of the columns (Label5 their caption)
+//   BtmDiag1, BtmDiag2    the buttons of the diagonals
+//   NDoom                 the destiny number; Label3 its caption
+//   NBirth                the birth number; Label2 its caption
+//   Label6                the mail link
+//   Label7                the site link
+//   Image1                the background of the grid: crossing it clears the highlighting
+//   Back, Image2          the paper textures behind the date field and the numbers
+//   MainMenu1             the menu bar: BtmFile (BtmReport, BtmSave, BtmCards, BtmExit)
+//                         and BtmHelpMenu (BtmHelp, BtmAbout)
 #pragma once
 
 #include "core/Calculation.h"
 
 #include <QMainWindow>
 
-#include <cstdint>
+#include <array>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace Ui {
 class MainWindow;
@@ -43,45 +58,9 @@ public:
     // New forgets it, with the grid it was given for.
     void setReportName(const QString &name) { reportName_ = name; }
 
-    // Set once any line has been coloured since the background was last crossed.
-    std::uint8_t Highlighted = 0;
-
-    // The cells' colour when no line is highlighted, and when one is.
-    static QColor normalCellColor();
-    static QColor highlightColor();
-
 public slots:
     void MakeClick();
     void NewClick();
-
-    void Number1Click();
-    void Number2Click();
-    void Number3Click();
-    void Number4Click();
-    void Number5Click();
-    void Number6Click();
-    void Number7Click();
-    void Number8Click();
-    void Number9Click();
-
-    void BtmSt1Click();
-    void BtmSt2Click();
-    void BtmSt3Click();
-    void BtmCol1Click();
-    void BtmCol2Click();
-    void BtmCol3Click();
-    void BtmDiag1Click();
-    void BtmDiag2Click();
-
-    void BtmSt1MouseMove();
-    void BtmSt2MouseMove();
-    void BtmSt3MouseMove();
-    void BtmCol1MouseMove();
-    void BtmCol2MouseMove();
-    void BtmCol3MouseMove();
-    void BtmDiag1MouseMove();
-    void BtmDiag2MouseMove();
-    void BackMouseMove();
 
     void BtmReportClick();
     void BtmSaveClick();
@@ -96,13 +75,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A line of the grid with its button and the handlers of that button.
-    struct LineControls
+    // A line of the grid and the button that reads it.
+    struct LineButton
     {
         tess::LineId line;
         QAbstractButton *button;
-        void (MainWindow::*click)();
-        void (MainWindow::*mouseMove)();
     };
 
     void connectHandlers();
@@ -110,13 +87,20 @@ private:
     void showResult();
     void showDigitReading(int digit);
     void showLineReading(tess::LineId line);
+    // The mouse over a line's button colours the line's cells; over the
+    // background, it gives every cell its own colour back.
     void highlightLine(tess::LineId line);
-    Panel *cell(int digit) const;
+    void BackMouseMove();
+    Panel *cell(int digit) const { return cells_[static_cast<std::size_t>(digit - 1)]; }
     // The card index window, made when first needed.
     CardIndexWindow &cards();
 
     std::unique_ptr<Ui::MainWindow> ui;
-    std::vector<LineControls> lines_;
+    // The grid's controls: the cell of each digit (the cell of digit d is
+    // cells_[d - 1]) and the button of each line.
+    std::array<Panel *, 9> cells_ {};
+    std::array<LineButton, 8> lineButtons_ {};
+    bool highlighted_ = false; // a line has been coloured since the background was last crossed
     std::optional<tess::Result> result_;
     QString resultDate_; // the date text result_ was worked out from
     QString reportName_;

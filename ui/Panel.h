@@ -4,6 +4,13 @@
 #include <QAccessible>
 #include <QLabel>
 
+// A label that tracks its own press and release, rather than a QAbstractButton:
+// a button draws nothing itself, so the frame, the caption's place and the size
+// a label works out would be drawn and measured by hand (done so, the cells'
+// captions came out a pixel lower); Qt's accessible button presses a moment
+// later (an animated click) and has no link or static-text role for the links
+// and the number panels, so an interface of our own stays either way; and
+// Enter would still need its own key handling.
 class Panel : public QLabel
 {
     Q_OBJECT
