@@ -68,11 +68,12 @@ Application::Application()
 }
 
 // The start window belongs to the main window, whose own window is made
-// first. On X11 the greeting is shown first, and the main window under it.
-// A Wayland compositor stacks a window above its parent only once the parent
-// is on screen: there the main window's first frame comes first. (Waiting for
-// the greeting's first frame before showing the main window on X11 no longer
-// brings it sooner: 0.4 % of the instructions to it.)
+// first. On X11 the greeting is on screen first, and the main window is then
+// shown under it: a window manager that maps the two at once may stack the
+// main window over its child. A Wayland compositor stacks a window above its
+// parent only once the parent is on screen: there the main window comes
+// first. (The greeting's first frame no longer comes sooner for the wait:
+// 0.4 % of the instructions to it. The wait is for the stacking.)
 void Application::showAtStart()
 {
     if (Desktop::isWayland()) {
@@ -80,7 +81,7 @@ void Application::showAtStart()
         startWindow.show();
     } else {
         mainWindow.winId();
-        startWindow.show();
+        Desktop::showAndWaitForFirstFrame(&startWindow);
         mainWindow.show();
     }
 }
