@@ -1,6 +1,7 @@
 // The card index's file, as the store reads and writes it, each test on a
 // file of its own in a temporary folder.
 #include "PeopleFixture.h"
+#include "people/PeopleModel.h"
 #include "people/PeopleStore.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +44,14 @@ class TestPeopleStore : public QObject
     QString path() const { return dir->filePath("tessarion/people.sqlite"); }
 
     QList<Person> stored() { return PeopleStore(path()).all(); }
+
+    // A store of more people than three pages hold, its people in the order of the index.
+    QList<Person> seedPages(PeopleStore &store)
+    {
+        for (int i = 0; i < 2100; ++i)
+            store.add({0, QStringLiteral("Человек %1").arg(i % 7), "25.05.1983", QString::number(i)});
+        return store.all();
+    }
 
 private slots:
     void init()
@@ -153,6 +163,60 @@ private slots:
             QVERIFY(found.contains(QStringLiteral("Читатель %1").arg(i)));
         qInfo("%d people added by the other program; %d by this one, %d of them while it wrote", Written, added,
               addedWhileWriting);
+    }
+
+    void modelReadsPageByPage_data()
+    {
+        QTest::addColumn<int>("awaitedAt");
+        QTest::newRow("on the first page") << 10;
+        QTest::newRow("on the last page") << 2050;
+        QTest::newRow("not in the index") << -1;
+    }
+
+    // The list model reads the store a page at a time: the first page at
+    // once, the rest from the event loop, in the order of the index, none
+    // twice, the pages splitting runs of one name. It tells once that the
+    // person awaited is read in, on whatever page they are.
+    void modelReadsPageByPage()
+    {
+        QFETCH(int, awaitedAt);
+        PeopleStore store(path());
+        const QList<Person> all = seedPages(store);
+        const qint64 awaited = awaitedAt < 0 ? all.back().id + 1 : all[awaitedAt].id;
+
+        PeopleModel model;
+        QSignalSpy loaded(&model, &PeopleModel::awaitedLoaded);
+        model.load(&store, awaited);
+        QCOMPARE(model.rowCount(), 1000);
+        QVERIFY(model.isLoading());
+        QTRY_VERIFY(!model.isLoading());
+        QCOMPARE(model.rowCount(), all.size());
+        for (int row = 0; row < all.size(); ++row)
+            QCOMPARE(model.person(row), all[row]);
+        if (awaitedAt < 0) {
+            QCOMPARE(loaded.size(), 0);
+        } else {
+            QCOMPARE(loaded.size(), 1);
+            QCOMPARE(model.person(loaded[0][0].value<QModelIndex>().row()).id, awaited);
+        }
+    }
+
+    // A page that cannot be read ends the reading, with the reason; those
+    // read before stay listed.
+    void modelStopsAtAPageItCannotRead()
+    {
+        PeopleStore store(path());
+        seedPages(store);
+        PeopleModel model;
+        QSignalSpy failed(&model, &PeopleModel::loadFailed);
+        model.load(&store);
+        QVERIFY(RawFile(path()).exec("DROP TABLE person"));
+        QTRY_VERIFY(!model.isLoading());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed[0][0].toString(),
+                 QStringLiteral("Не удалось обратиться к картотеке «%1»: no such table: person.")
+                     .arg(QDir::toNativeSeparators(QFileInfo(path()).absoluteFilePath())));
+        QCOMPARE(model.rowCount(), 1000);
     }
 };
 
