@@ -8,6 +8,7 @@
 #include "ui/CardIndexWindow.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorBox.h"
+#include "ui/PersonDialog.h"
 #include "ui/ReportWindow.h"
 
 #include <QAccessible>
@@ -1039,6 +1040,53 @@ private slots:
         QHeaderView *header = list()->horizontalHeader();
         const QString heading = window->model().headerData(PeopleModel::DateColumn, Qt::Horizontal).toString();
         QVERIFY(QFontMetrics(large).horizontalAdvance(heading) < header->sectionSize(PeopleModel::DateColumn));
+    }
+
+    void escapeInTheDateField_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<QString>("digits"); // typed over the date from its start
+        QTest::newRow("untouched") << "25.05.1983" << false << "";
+        QTest::newRow("fixed, as saved from the main window") << "25.05.1983" << true << "";
+        QTest::newRow("edited") << "25.05.1983" << false << "0102";
+        QTest::newRow("a new person's, edited") << "" << false << "01021990";
+    }
+
+    // Escape in the person dialog's date field closes the dialog, keeping
+    // nothing, as it does in the other fields; after an edit of the date the
+    // first Escape takes the edit back, and only the second one closes it.
+    void escapeInTheDateField()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, fixed);
+        QFETCH(QString, digits);
+        PersonDialog dialog("Изменить запись", {7, "Иванов", date, "сосед"},
+                            fixed ? PersonDialog::DateField::Fixed : PersonDialog::DateField::Editable);
+        bool saved = false;
+        dialog.setSave([&saved](const Person &) { saved = true; });
+        QSignalSpy rejected(&dialog, &QDialog::rejected);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto *field = control<DateEdit>(&dialog, "Date");
+        field->setFocus();
+        QCOMPARE(QApplication::focusWidget(), field);
+        const QString given = field->dateText();
+
+        if (!digits.isEmpty()) {
+            field->setCursorPosition(0);
+            type(field, digits);
+            QVERIFY(field->dateText() != given);
+            QTest::keyClick(field, Qt::Key_Escape);
+            QCOMPARE(field->dateText(), given);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(rejected.size(), 0);
+        }
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(rejected.size(), 1);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(!saved);
+        QCOMPARE(boxes->texts, QStringList());
     }
 
     // The person dialog is as high as its fields and buttons, with no empty

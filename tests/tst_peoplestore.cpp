@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +78,29 @@ private slots:
         QCOMPARE(raw.single("PRAGMA user_version").toInt(), PeopleStore::SchemaVersion);
         QCOMPARE(raw.single("PRAGMA journal_mode").toString(), "wal");
         QCOMPARE(names(PeopleStore(file).all()), QStringList {"Иванов"});
+    }
+
+    void changesReachTheDisk_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("a new file") << false;
+        QTest::newRow("a file opened again") << true;
+    }
+
+    // A change reaches the disk before the call returns, so that a person
+    // reported saved survives a power cut as well as a crash: the store's
+    // connection syncs in full. A setting of the connection, not of the
+    // file, it is read through the store's own connection.
+    void changesReachTheDisk()
+    {
+        QFETCH(bool, existing);
+        if (existing)
+            PeopleStore(path()).add({0, "Иванов", "25.05.1983", ""});
+        PeopleStore store(path());
+        QSqlQuery query(QSqlDatabase::database(store.connectionName(), false));
+        QVERIFY(query.exec("PRAGMA synchronous") && query.next());
+        constexpr int Full = 2; // 0 off, 1 normal, 2 full, 3 extra
+        QCOMPARE(query.value(0).toInt(), Full);
     }
 
     // A writer killed at random moments loses nothing it reported saved,
