@@ -112,7 +112,6 @@ void PeopleModel::loadPage()
 void PeopleModel::append(const QList<Person> &people)
 {
     std::vector<int> added;
-    entries_.reserve(entries_.size() + people.size());
     for (const Person &p : people) {
         const QChar line(QLatin1Char('\n'));
         entries_.push_back({p, PeopleStore::folded(p.name) + line + p.date + line + PeopleStore::folded(p.note)});
