@@ -26,8 +26,9 @@ public:
     // Reads everyone in `store` anew, forgetting those read before: the
     // first page before it returns, so that a window shows it at once, the
     // rest a page at a time from the event loop. awaitedLoaded() tells when
-    // the person with the id `awaited` (0 for none) is read in. Raises
-    // PeopleError when the first page cannot be read.
+    // the person with the id `awaited` (0 for none) is read in, if the
+    // search lists them. Raises PeopleError when the first page cannot be
+    // read.
     void load(const PeopleStore *store, qint64 awaited = 0);
     // Stops reading, before the store goes; those read so far stay listed.
     void stopLoading();
@@ -43,8 +44,8 @@ public:
     // the rows out run by run; a proxy that looks at every row anew at each
     // letter (invalidate()) took a median 9.2 ms a keystroke, its slowest
     // over 16 ms in 10 runs of 19 (up to 41 ms). This takes a median 5.6 ms,
-    // its slowest over 16 ms in 2 runs of 19 (up to 20 ms), as before: a
-    // longer text looks only at those already listed.
+    // its slowest over 16 ms in 2 runs of 19 (up to 20 ms, on a busy
+    // machine): a longer text looks only at those already listed.
     void setFilter(const QString &text);
 
     const Person &person(int row) const;
