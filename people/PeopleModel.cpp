@@ -1,6 +1,30 @@
 #include "PeopleModel.h"
 
 #include <algorithm>
+#include <exception>
+
+namespace {
+
+// People read at a time: the first page fills the window at once, the rest
+// follow while the window is already in use.
+constexpr int PageSize = 1000;
+
+} // namespace
+
+PeopleModel::PeopleModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+    loader_.setSingleShot(true);
+    loader_.setInterval(0);
+    connect(&loader_, &QTimer::timeout, this, [this] {
+        // No error may unwind into the event loop.
+        try {
+            loadPage();
+        } catch (const std::exception &e) {
+            emit loadFailed(QString::fromUtf8(e.what()));
+        }
+    });
+}
 
 int PeopleModel::rowCount(const QModelIndex &parent) const
 {
@@ -45,18 +69,49 @@ QVariant PeopleModel::headerData(int section, Qt::Orientation orientation, int r
     }
 }
 
-void PeopleModel::clear()
+void PeopleModel::load(const PeopleStore *store, qint64 awaited)
 {
+    loader_.stop();
     beginResetModel();
     entries_.clear();
     shown_.clear();
     endResetModel();
+    store_ = store;
+    lastLoaded_ = Person();
+    awaited_ = awaited;
+    loadPage();
+}
+
+void PeopleModel::stopLoading()
+{
+    loader_.stop();
+    store_ = nullptr;
+}
+
+void PeopleModel::loadPage()
+{
+    if (!store_)
+        return;
+    const QList<Person> page = store_->page(lastLoaded_, PageSize);
+    const int first = rowCount();
+    append(page);
+    const bool finished = page.size() < PageSize;
+    if (!finished) {
+        lastLoaded_ = page.back();
+        loader_.start();
+    }
+    if (awaited_ != 0) {
+        const int row = rowOf(awaited_, first);
+        if (row >= 0 || finished)
+            awaited_ = 0;
+        if (row >= 0)
+            emit awaitedLoaded(index(row, NameColumn));
+    }
 }
 
 void PeopleModel::append(const QList<Person> &people)
 {
     std::vector<int> added;
-    entries_.reserve(entries_.size() + people.size());
     for (const Person &p : people) {
         const QChar line(QLatin1Char('\n'));
         entries_.push_back({p, PeopleStore::folded(p.name) + line + p.date + line + PeopleStore::folded(p.note)});

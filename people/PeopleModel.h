@@ -1,10 +1,11 @@
-// The people the card index window lists: those loaded so far, in the order
-// of the index, narrowed to those matching the search text.
+// The people the card index window lists: read from the store page by page,
+// in the order of the index, narrowed to those matching the search text.
 #pragma once
 
 #include "PeopleStore.h"
 
 #include <QAbstractTableModel>
+#include <QTimer>
 
 #include <vector>
 
@@ -15,23 +16,48 @@ class PeopleModel : public QAbstractTableModel
 public:
     enum Column { NameColumn, DateColumn, NoteColumn, ColumnCount };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit PeopleModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // Forgets everyone loaded.
-    void clear();
-    // Adds `people`, who come after everyone loaded so far in the order of the index.
-    void append(const QList<Person> &people);
+    // Reads everyone in `store` anew, forgetting those read before: the
+    // first page before it returns, so that a window shows it at once, the
+    // rest a page at a time from the event loop. awaitedLoaded() tells when
+    // the person with the id `awaited` (0 for none) is read in, if the
+    // search lists them. Raises PeopleError when the first page cannot be
+    // read.
+    void load(const PeopleStore *store, qint64 awaited = 0);
+    // Stops reading, before the store goes; those read so far stay listed.
+    void stopLoading();
+    // True while people are still being read in.
+    bool isLoading() const { return loader_.isActive(); }
+
     // Lists only those whose name, date or note holds `text`, letter case and ё aside.
+    //
+    // The model narrows the list itself, not a QSortFilterProxyModel over
+    // the folded text: with 100,000 people a keystroke is to show the new
+    // list within 16 ms (bench_people), and a proxy missed that. Its
+    // setFilterFixedString() took 1.6 to 2.9 s at the first letter, taking
+    // the rows out run by run; a proxy that looks at every row anew at each
+    // letter (invalidate()) took a median 9.2 ms a keystroke, its slowest
+    // over 16 ms in 10 runs of 19 (up to 41 ms). This takes a median 5.6 ms,
+    // its slowest over 16 ms in 2 runs of 19 (up to 20 ms, on a busy
+    // machine): a longer text looks only at those already listed.
     void setFilter(const QString &text);
 
     const Person &person(int row) const;
     // The row listing the person with `id`, looking from row `from` on; -1 when none does.
     int rowOf(qint64 id, int from = 0) const;
+
+signals:
+    // The person load() awaits has been read in and is listed at `index`.
+    void awaitedLoaded(const QModelIndex &index);
+    // A page after the first could not be read, for the reason `message`:
+    // reading stopped, with those read before listed.
+    void loadFailed(const QString &message);
 
 private:
     struct Entry
@@ -40,9 +66,16 @@ private:
         QString key; // name, date and note, folded, one to a line
     };
 
+    void loadPage();
+    void append(const QList<Person> &people);
     bool matches(const Entry &entry) const;
 
     std::vector<Entry> entries_;
     std::vector<int> shown_; // indexes into entries_
     QString filter_;         // folded
+
+    const PeopleStore *store_ = nullptr;
+    QTimer loader_;
+    Person lastLoaded_;
+    qint64 awaited_ = 0;
 };

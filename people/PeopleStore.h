@@ -66,6 +66,9 @@ public:
     static QString folded(const QString &text);
 
     const QString &path() const { return path_; }
+    // The name of the store's own connection (QSqlDatabase::database()),
+    // where SQLite keeps the settings of this connection alone.
+    const QString &connectionName() const { return connection_; }
 
     // True when the file or its folder cannot be written: the people can be
     // read, and add(), update() and remove() raise readOnlyMessage().

@@ -17,10 +17,6 @@
 
 namespace {
 
-// People read at a time: the first page fills the window at once, the rest
-// follow while the window is already in use.
-constexpr int PageSize = 1000;
-
 // A name as a message quotes it, a very long one cut short.
 QString quoted(const QString &name)
 {
@@ -48,8 +44,14 @@ CardIndexWindow::CardIndexWindow(QWidget *mainWindow, const QString &path)
     ui->List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ui->List->verticalHeader()->setDefaultSectionSize(ui->List->fontMetrics().height() + 6);
 
-    loader_.setInterval(0);
-    connect(&loader_, &QTimer::timeout, this, [this] { ErrorBox::guard([this] { loadPage(); }); });
+    // The person asked for is chosen once read in; until then, and when
+    // they are not listed, the first one.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!ui->List->currentIndex().isValid())
+            selectRow(0);
+    });
+    connect(model_, &PeopleModel::awaitedLoaded, this, [this](const QModelIndex &index) { selectRow(index.row()); });
+    connect(model_, &PeopleModel::loadFailed, this, &ErrorBox::show);
 
     connect(ui->Search, &QLineEdit::textChanged, this, [this](const QString &text) {
         const Person *before = current();
@@ -89,6 +91,11 @@ CardIndexWindow::CardIndexWindow(QWidget *mainWindow, const QString &path)
 
 CardIndexWindow::~CardIndexWindow() = default;
 
+bool CardIndexWindow::isLoading() const
+{
+    return model_->isLoading();
+}
+
 void CardIndexWindow::updateActions()
 {
     // What needs a person is enabled while one is chosen; what changes the
@@ -105,7 +112,7 @@ void CardIndexWindow::updateActions()
 PeopleStore *CardIndexWindow::store()
 {
     if (store_ && store_->isReadOnly()) {
-        loader_.stop();
+        model_->stopLoading();
         store_.reset();
     }
     if (!store_) {
@@ -171,47 +178,7 @@ bool CardIndexWindow::saveDate(const QString &date)
 
 void CardIndexWindow::reload(qint64 select)
 {
-    loader_.stop();
-    lastLoaded_ = Person();
-    selectWhenLoaded_ = select;
-    model_->clear();
-    loadPage();
-}
-
-void CardIndexWindow::loadPage()
-{
-    if (!store_)
-        return;
-    QList<Person> page;
-    try {
-        page = store_->page(lastLoaded_, PageSize);
-    } catch (...) {
-        loader_.stop();
-        throw;
-    }
-    const int first = model_->rowCount();
-    model_->append(page);
-    const bool finished = page.size() < PageSize;
-    if (finished) {
-        loader_.stop();
-    } else {
-        lastLoaded_ = page.back();
-        loader_.start();
-    }
-
-    // The person asked for is chosen once read in; until then, and when
-    // they are not listed, the first one.
-    if (selectWhenLoaded_ != 0) {
-        const int row = model_->rowOf(selectWhenLoaded_, first);
-        if (row >= 0 || finished)
-            selectWhenLoaded_ = 0;
-        if (row >= 0) {
-            selectRow(row);
-            return;
-        }
-    }
-    if (!ui->List->currentIndex().isValid())
-        selectRow(0);
+    model_->load(store_.get(), select);
 }
 
 void CardIndexWindow::selectRow(int row)

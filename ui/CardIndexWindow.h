@@ -5,7 +5,6 @@
 #include "people/PeopleStore.h"
 
 #include <QDialog>
-#include <QTimer>
 
 #include <memory>
 
@@ -36,7 +35,7 @@ public:
 
     // True while people are still being read in; the first page is shown
     // as soon as it is read.
-    bool isLoading() const { return loader_.isActive(); }
+    bool isLoading() const;
 
     const PeopleModel &model() const { return *model_; }
 
@@ -61,7 +60,6 @@ private:
     // Reads everyone again, page by page, and then selects `select` (an id)
     // or, when that is 0 or not listed, the first person.
     void reload(qint64 select = 0);
-    void loadPage();
     void selectRow(int row);
     // The person at the current row, if any; shows nothing when there is none.
     const Person *current() const;
@@ -71,9 +69,6 @@ private:
     PeopleModel *model_;
     QString path_;
     std::unique_ptr<PeopleStore> store_;
-    QTimer loader_;
-    Person lastLoaded_;
-    qint64 selectWhenLoaded_ = 0;
     QString title_;
     bool readOnlyTold_ = false;
 };

@@ -1,12 +1,14 @@
-// The card index: its file, its window and the person dialog, each test on a
-// file of its own in a temporary folder.
+// The card index window, the person dialog and the main window's use of
+// them, each test on a file of its own in a temporary folder.
 #include "BoxWatcher.h"
+#include "PeopleFixture.h"
 #include "app/Application.h"
 #include "people/PeopleModel.h"
 #include "people/PeopleStore.h"
 #include "ui/CardIndexWindow.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorBox.h"
+#include "ui/PersonDialog.h"
 #include "ui/ReportWindow.h"
 
 #include <QAccessible>
@@ -25,10 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,57 +66,6 @@ QString shownPath(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-QStringList names(const QList<Person> &people)
-{
-    QStringList n;
-    for (const Person &p : people)
-        n << p.name;
-    return n;
-}
-
-// A plain SQLite connection to a file, as another tool would open it.
-class RawFile
-{
-public:
-    explicit RawFile(const QString &path)
-        : name_(QStringLiteral("raw-%1").arg(reinterpret_cast<quintptr>(this)))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        db.open();
-    }
-    ~RawFile()
-    {
-        QSqlDatabase::database(name_, false).close();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    RawFile(const RawFile &) = delete;
-    RawFile &operator=(const RawFile &) = delete;
-
-    bool exec(const QString &sql) { return QSqlQuery(QSqlDatabase::database(name_, false)).exec(sql); }
-    QVariant single(const QString &sql)
-    {
-        QSqlQuery query(QSqlDatabase::database(name_, false));
-        return query.exec(sql) && query.next() ? query.value(0) : QVariant();
-    }
-
-private:
-    QString name_;
-};
-
-// The lines "id<TAB>name" a writer printed in full.
-QHash<qint64, QString> reported(const QByteArray &output)
-{
-    QHash<qint64, QString> committed;
-    const QList<QByteArray> lines = output.split('\n');
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) { // the last is unfinished or empty
-        const QList<QByteArray> fields = lines[i].split('\t');
-        if (fields.size() == 2)
-            committed.insert(fields[0].toLongLong(), QString::fromUtf8(fields[1]));
-    }
-    return committed;
-}
-
 const QList<Person> &neighbours()
 {
     static const QList<Person> people = {
@@ -134,7 +82,7 @@ const QList<Person> &neighbours()
 
 } // namespace
 
-class TestPeople : public QObject
+class TestCardIndexWindow : public QObject
 {
     Q_OBJECT
 
@@ -393,21 +341,6 @@ private slots:
         QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         dir.reset();
-    }
-
-    // A new file, in a folder still to be made, is a card index of this
-    // version in write-ahead logging; opening it again keeps what it holds.
-    void newFile()
-    {
-        const QString file = dir->filePath("data/tessarion/people.sqlite");
-        {
-            PeopleStore store(file);
-            store.add({0, "Иванов", "25.05.1983", ""});
-        }
-        RawFile raw(file);
-        QCOMPARE(raw.single("PRAGMA user_version").toInt(), PeopleStore::SchemaVersion);
-        QCOMPARE(raw.single("PRAGMA journal_mode").toString(), "wal");
-        QCOMPARE(names(PeopleStore(file).all()), QStringList {"Иванов"});
     }
 
     void openFailures_data()
@@ -1109,6 +1042,53 @@ private slots:
         QVERIFY(QFontMetrics(large).horizontalAdvance(heading) < header->sectionSize(PeopleModel::DateColumn));
     }
 
+    void escapeInTheDateField_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<QString>("digits"); // typed over the date from its start
+        QTest::newRow("untouched") << "25.05.1983" << false << "";
+        QTest::newRow("fixed, as saved from the main window") << "25.05.1983" << true << "";
+        QTest::newRow("edited") << "25.05.1983" << false << "0102";
+        QTest::newRow("a new person's, edited") << "" << false << "01021990";
+    }
+
+    // Escape in the person dialog's date field closes the dialog, keeping
+    // nothing, as it does in the other fields; after an edit of the date the
+    // first Escape takes the edit back, and only the second one closes it.
+    void escapeInTheDateField()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, fixed);
+        QFETCH(QString, digits);
+        PersonDialog dialog("Изменить запись", {7, "Иванов", date, "сосед"},
+                            fixed ? PersonDialog::DateField::Fixed : PersonDialog::DateField::Editable);
+        bool saved = false;
+        dialog.setSave([&saved](const Person &) { saved = true; });
+        QSignalSpy rejected(&dialog, &QDialog::rejected);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto *field = control<DateEdit>(&dialog, "Date");
+        field->setFocus();
+        QCOMPARE(QApplication::focusWidget(), field);
+        const QString given = field->dateText();
+
+        if (!digits.isEmpty()) {
+            field->setCursorPosition(0);
+            type(field, digits);
+            QVERIFY(field->dateText() != given);
+            QTest::keyClick(field, Qt::Key_Escape);
+            QCOMPARE(field->dateText(), given);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(rejected.size(), 0);
+        }
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(rejected.size(), 1);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(!saved);
+        QCOMPARE(boxes->texts, QStringList());
+    }
+
     // The person dialog is as high as its fields and buttons, with no empty
     // band under the buttons.
     void personDialogFitsItsFields()
@@ -1248,94 +1228,7 @@ private slots:
         program.reset();
         QCOMPARE(contents(file), before);
     }
-
-    // A writer killed at random moments loses nothing it reported saved,
-    // and leaves a whole file behind.
-    void crashSafety()
-    {
-        constexpr int Kills = 60;
-        QElapsedTimer spent;
-        spent.start();
-        QHash<qint64, QString> committed;
-        int killedWriting = 0;
-        auto *random = QRandomGenerator::global();
-        for (int kill = 0; kill < Kills; ++kill) {
-            QVERIFY2(spent.elapsed() < 120000, "took too long");
-            QProcess writer;
-            writer.start(PEOPLE_WRITER, {path(), QStringLiteral("Пишущий %1-").arg(kill), "0"});
-            QVERIFY(writer.waitForStarted());
-            // One time in five anywhere from the start, opening the file
-            // included; otherwise while it writes.
-            if (kill % 5 != 0)
-                QVERIFY(writer.waitForReadyRead(10000));
-            QTest::qWait(random->bounded(0, kill % 5 != 0 ? 30 : 100));
-            writer.kill();
-            QVERIFY(writer.waitForFinished());
-            QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
-            const QHash<qint64, QString> now = reported(writer.readAllStandardOutput());
-            killedWriting += now.isEmpty() ? 0 : 1;
-            committed.insert(now);
-
-            if (!QFile::exists(path()))
-                continue;
-            {
-                RawFile raw(path());
-                QCOMPARE(raw.single("PRAGMA integrity_check").toString(), "ok");
-            }
-            QHash<qint64, QString> found;
-            for (const Person &p : stored())
-                found.insert(p.id, p.name);
-            for (auto it = committed.cbegin(); it != committed.cend(); ++it)
-                QCOMPARE(found.value(it.key()), it.value());
-        }
-        QVERIFY2(killedWriting >= Kills / 2, qPrintable(QString("only %1 kills while writing").arg(killedWriting)));
-        qInfo("%d kills, %d of them while writing; %lld people reported saved, all there", Kills, killedWriting,
-              static_cast<long long>(committed.size()));
-    }
-
-    // Two programs at once: one adds while the other reads and adds; both
-    // succeed and each finds the other's people.
-    void twoPrograms()
-    {
-        constexpr int Written = 300;
-        // Programs that write without a person waiting, each waiting its turn.
-        PeopleStore store(path(), 10000);
-        QProcess writer;
-        // A person at work, not a loop: a moment between one change and the next.
-        writer.start(PEOPLE_WRITER, {path(), "Писатель ", QString::number(Written), "3"});
-        QVERIFY(writer.waitForStarted());
-        QVERIFY(writer.waitForReadyRead());
-
-        const auto count = [](const QList<Person> &people, const QString &prefix) {
-            return std::count_if(people.begin(), people.end(),
-                                 [&](const Person &p) { return p.name.startsWith(prefix); });
-        };
-        int added = 0;
-        int addedWhileWriting = 0;
-        while (!writer.waitForFinished(0)) {
-            store.add({0, QStringLiteral("Читатель %1").arg(++added), "01.01.2001", ""});
-            const QList<Person> seen = store.all();
-            QCOMPARE(count(seen, "Читатель "), added);
-            addedWhileWriting += count(seen, "Писатель ") < Written ? 1 : 0;
-            QVERIFY2(added < 100000, "the writer does not finish");
-        }
-        QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(writer.exitCode(), 0);
-        QVERIFY2(addedWhileWriting > 0, "the two programs did not write at the same time");
-
-        const QList<Person> all = store.all();
-        QSet<QString> found;
-        for (const Person &p : all)
-            found.insert(p.name);
-        QCOMPARE(all.size(), Written + added);
-        for (int i = 1; i <= Written; ++i)
-            QVERIFY(found.contains(QStringLiteral("Писатель %1").arg(i)));
-        for (int i = 1; i <= added; ++i)
-            QVERIFY(found.contains(QStringLiteral("Читатель %1").arg(i)));
-        qInfo("%d people added by the other program; %d by this one, %d of them while it wrote", Written, added,
-              addedWhileWriting);
-    }
 };
 
-QTEST_MAIN(TestPeople)
-#include "tst_people.moc"
+QTEST_MAIN(TestCardIndexWindow)
+#include "tst_cardindexwindow.moc"
