@@ -25,7 +25,8 @@ namespace {
 
 #if QT_CONFIG(xcb)
 // The frame an X11 window manager that follows the EWMH says it will put
-// around `window`; none when it does not say so within 50 ms.
+// around `window`; none when it does not say so within 200 ms (it answers
+// in a few, but a busy machine may keep it waiting).
 std::optional<QMargins> askedFrame(QWidget *window)
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -62,7 +63,7 @@ std::optional<QMargins> askedFrame(QWidget *window)
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
-    for (int tries = 0; tries < 25; ++tries) {
+    for (int tries = 0; tries < 100; ++tries) {
         const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
             xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4),
                                    nullptr),
