@@ -120,8 +120,9 @@ void HelpWindow::followLink(const QUrl &link)
 // FirstSize outside, frame included, but never more than the area of the
 // window's screen within reach, and centred on that area. Before the window
 // is framed, its frame is the one the window manager says it will be, or
-// else that of the main window; once framed, the size is made right again if
-// the real frame differs (the window manager keeps the frame where it put it).
+// else that of the main window; once framed, the window is placed again if
+// the real frame differs (a window manager that found the window too large
+// for the screen may have put it elsewhere).
 void HelpWindow::fitToScreen()
 {
     const QScreen *screen = this->screen();
@@ -129,11 +130,7 @@ void HelpWindow::fitToScreen()
         return;
     const QRect available = Placement::reachableArea(screen);
     const QMargins frame = Placement::frameToCome(this, parentWidget());
-    const QRect fitted = Placement::fitted(FirstSize, available.center(), available);
-    if (framed_)
-        resize(fitted.size().shrunkBy(frame));
-    else
-        setGeometry(fitted.marginsRemoved(frame));
+    setGeometry(Placement::fitted(FirstSize, available.center(), available).marginsRemoved(frame));
 }
 
 bool HelpWindow::event(QEvent *event)
