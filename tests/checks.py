@@ -1,5 +1,8 @@
 """What the Python walk-throughs share, as checks.sh is for the shell tests:
-a check that prints its outcome and counts what failed."""
+a check that prints its outcome and counts what failed, and a wait for what a
+desktop does a moment later."""
+
+import time
 
 failures = []
 
@@ -11,3 +14,13 @@ def check(what, actual, expected):
     if not ok:
         failures.append(what)
     return ok
+
+
+def settle(probe, timeout=5.0):
+    """The value of `probe` once it has become true, or its last value."""
+    end = time.monotonic() + timeout
+    value = probe()
+    while not value and time.monotonic() < end:
+        time.sleep(0.05)
+        value = probe()
+    return value

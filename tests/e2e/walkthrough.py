@@ -22,19 +22,9 @@ import pyatspi
 from desktop import application, wait_for, window, xdotool
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from checks import check, failures  # noqa: E402
+from checks import check, failures, settle  # noqa: E402
 
 PROGRAM, PAGES_DIR, SHOTS = sys.argv[1:4]
-
-
-def settle(what, probe, timeout=3.0):
-    """The value of `probe` once it has become true, or its last value."""
-    end = time.monotonic() + timeout
-    value = probe()
-    while not value and time.monotonic() < end:
-        time.sleep(0.05)
-        value = probe()
-    return value
 
 
 def visible(title):
@@ -144,12 +134,12 @@ try:
     def start_above_main():
         stacking = [int(w, 16) for w in prop("root", "_NET_CLIENT_LIST_STACKING")]
         return int(main) in stacking and stacking.index(int(start_window)) > stacking.index(int(main))
-    check("start window above the main window", settle("stacking", start_above_main), True)
-    check("start window has the keyboard", settle("focus", lambda: active() == start_window), True)
+    check("start window above the main window", settle(start_above_main), True)
+    check("start window has the keyboard", settle(lambda: active() == start_window), True)
     key("Return")
     main = window("Система Тессариона")
-    check("Enter put the start window away", settle("gone", lambda: not visible("Fbegin")), True)
-    check("main window has the keyboard", settle("focus", lambda: active() == main), True)
+    check("Enter put the start window away", settle(lambda: not visible("Fbegin")), True)
+    check("main window has the keyboard", settle(lambda: active() == main), True)
     # Shown under the start window, the main window never took the keyboard
     # from it: a key pressed then would have been lost.
     check("the keyboard went from the start window to the main window once", activations(spy),
@@ -185,29 +175,29 @@ try:
     reading = window("Цифра 9 - Память")
     shot("reading")
     check("reading window title", xdotool("getwindowname", reading), ["Цифра", "9", "-", "Память"])
-    actions = settle("the window manager's actions", lambda: prop(reading, "_NET_WM_ALLOWED_ACTIONS"))
+    actions = settle(lambda: prop(reading, "_NET_WM_ALLOWED_ACTIONS"))
     check("reading window can be closed", "_NET_WM_ACTION_CLOSE" in actions, True)
     check("reading window offers no minimise or maximise",
           [a for a in actions if "MINIMIZE" in a or "MAXIMIZE" in a], [])
-    check("reading window has the keyboard", settle("focus", lambda: active() == reading), True)
+    check("reading window has the keyboard", settle(lambda: active() == reading), True)
     key("Escape")
-    check("Escape closed the reading window", settle("gone", lambda: not visible("Цифра 9 - Память")), True)
+    check("Escape closed the reading window", settle(lambda: not visible("Цифра 9 - Память")), True)
 
     # F1 opens the help index, though the program was started elsewhere.
-    check("main window has the keyboard back", settle("focus", lambda: active() == main), True)
+    check("main window has the keyboard back", settle(lambda: active() == main), True)
     key("F1")
     help_window = window("Справка")
     heading = index_heading()
-    check("help shows the index page", bool(settle("page", lambda: heading in help_text(app))), True)
-    check("help window has the keyboard", settle("focus", lambda: active() == help_window), True)
+    check("help shows the index page", bool(settle(lambda: heading in help_text(app))), True)
+    check("help window has the keyboard", settle(lambda: active() == help_window), True)
     shot("help")
     # Back to the main window; F1 brings the help window up again.
     xdotool("windowactivate", "--sync", main)
-    check("main window active", settle("focus", lambda: active() == main), True)
+    check("main window active", settle(lambda: active() == main), True)
     key("F1")
-    check("F1 gives the help window the keyboard again", settle("focus", lambda: active() == help_window), True)
+    check("F1 gives the help window the keyboard again", settle(lambda: active() == help_window), True)
     key("Escape")
-    check("Escape closed the help window", settle("gone", lambda: not visible("Справка")), True)
+    check("Escape closed the help window", settle(lambda: not visible("Справка")), True)
 
     # Файл → Выход ends the program, cleanly. Выход is the menu's last item,
     # which Up picks in a menu just opened. The menu may take a moment to
@@ -239,7 +229,7 @@ try:
 
     def fitted():
         return all(abs(a - b) <= 2 for a, b in zip(frame(help_window), expected))
-    settle("fitted", fitted)
+    settle(fitted)
     x, y, width, height = frame(help_window)
     check("help window at 200 % on the screen", x >= 0 and y >= 0 and x + width <= 1920 and y + height <= 1080,
           True)

@@ -5,19 +5,8 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 
-from checks import check, failures  # noqa: F401  (the walk-throughs take check from here)
-
-
-def settle(probe, timeout=5.0):
-    """The value of `probe` once it has become true, or its last value."""
-    end = time.monotonic() + timeout
-    value = probe()
-    while not value and time.monotonic() < end:
-        time.sleep(0.05)
-        value = probe()
-    return value
+from checks import check, failures, settle  # noqa: F401  (the walk-throughs take these from here)
 
 
 def wait_for(what, probe, timeout=10.0):
