@@ -104,4 +104,8 @@ Table read(const QByteArray &bytes);
 // field takes and the grid can be drawn for, DD.MM.YYYY in digits.
 std::optional<QString> check(const Person &person);
 
+// Moves the people of `table` that check() refuses to its bad rows, with
+// check()'s reason, keeping both lists in the order of the file.
+void checkRows(Table &table);
+
 } // namespace PeopleCsv
