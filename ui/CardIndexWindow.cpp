@@ -494,6 +494,9 @@ bool CardIndexWindow::importFrom(const QString &file)
     progress.setWindowTitle(title_);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(200);
+    // Escape, or closing the dialog, cancels as the button does.
+    connect(&progress, &QDialog::rejected, &progress, &QProgressDialog::cancel);
+    progress.setValue(0);
     // The window answers the keyboard between two steps, well within a frame.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
