@@ -99,8 +99,6 @@ int report(const QString &date, const QString &name, const std::optional<QString
     return 0;
 }
 
-// The largest table an import reads: far more people than anyone keeps.
-constexpr qint64 LargestTable = 64 * 1024 * 1024;
 // How long the command line waits for another program's change of the
 // index to end: nobody is kept waiting at a window.
 constexpr int BusyTimeoutMs = 5000;
@@ -161,7 +159,7 @@ int exportPeople(const QString &file)
 // `skipBadRows`.
 int importPeople(const QString &file, bool skipBadRows)
 {
-    const FileSaving::Loaded loaded = FileSaving::load(file, LargestTable, QStringLiteral("людей"));
+    const FileSaving::Loaded loaded = FileSaving::load(file, PeopleCsv::LargestFile, QStringLiteral("людей"));
     if (loaded.error) {
         complain(*loaded.error);
         return 1;

@@ -96,6 +96,9 @@ struct Table
 // `people` as the CSV table described above.
 QByteArray write(const QList<Person> &people);
 
+// The largest table an import reads, in bytes: far more people than anyone keeps.
+constexpr qint64 LargestFile = qint64(64) * 1024 * 1024;
+
 // The people of a CSV table. The people are not checked: see check().
 Table read(const QByteArray &bytes);
 

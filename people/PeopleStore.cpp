@@ -557,7 +557,7 @@ QByteArray PeopleStore::copy() const
         throw PeopleError(QStringLiteral("Не удалось прочитать копию картотеки «%1»: %2.")
                               .arg(fileName(path_), written.errorString()));
     }
-    const QByteArray bytes = written.readAll();
+    QByteArray bytes = written.readAll();
     if (bytes.size() != written.size()) {
         throw PeopleError(QStringLiteral("Не удалось прочитать копию картотеки «%1»: %2.")
                               .arg(fileName(path_), written.errorString()));

@@ -155,7 +155,9 @@ Loaded load(const QString &path, qint64 limit, const QString &what)
         return failure(systemError(errno));
     if (!S_ISREG(status.st_mode))
         return failure(refusal(path).value_or(QStringLiteral("это не обычный файл")));
-    const auto tooLarge = [&] { return failure(QStringLiteral("файл больше %1 МБ").arg(limit / (1024 * 1024))); };
+    const auto tooLarge = [&] {
+        return failure(QStringLiteral("файл больше %1 МБ").arg(limit / (qint64(1024) * 1024)));
+    };
     if (status.st_size > limit)
         return tooLarge();
     QByteArray bytes;

@@ -1097,7 +1097,7 @@ private slots:
                            "Строка 6: Полей больше, чем столбцов в заголовке (4 вместо 3): возможно, значение с «;» не "
                            "взято в кавычки.",
                        }));
-        QVERIFY2(text.contains(": 3.") && text.contains("Остальных, 3, можно добавить"), qPrintable(text));
+        QVERIFY2(text.contains(": 3.") && text.contains("Остальных людей (3) можно добавить"), qPrintable(text));
         QStringList expected = names(neighbours());
         if (others) {
             expected << "Сидоров"

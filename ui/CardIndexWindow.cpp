@@ -38,9 +38,6 @@ QString quoted(const QString &name)
     return QStringLiteral("«%1»").arg(name.size() > Longest ? name.left(Longest) + QChar(0x2026) : name);
 }
 
-// The largest table an import reads: far more people than anyone keeps.
-constexpr qint64 LargestTable = 64 * 1024 * 1024;
-
 // The folder a file dialog starts in: the documents folder, or the home
 // folder when there is none (the desktop makes it, not the system).
 QDir startingFolder()
@@ -62,15 +59,20 @@ bool askAboutBadRows(QWidget *parent, const QString &file, const PeopleCsv::Tabl
     QString text = QStringLiteral("В файле «%1» строк, которые нельзя добавить в картотеку: %2.")
                        .arg(FileSaving::shownPath(file))
                        .arg(table.badRows.size());
-    text += table.people.isEmpty() ? QStringLiteral(" Других людей в нём нет, добавлять некого.")
-                                   : QStringLiteral(" Остальных, %1, можно добавить без них; пока ничего не записано.")
-                                         .arg(table.people.size());
+    text += table.people.isEmpty()
+                ? QStringLiteral(" Других людей в нём нет, добавлять некого.")
+                : QStringLiteral(" Остальных людей (%1) можно добавить без них; пока ничего не записано.")
+                      .arg(table.people.size());
     auto *label = new QLabel(text, &dialog);
     label->setWordWrap(true);
     layout->addWidget(label);
     auto *list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("BadRows"));
     list->setAccessibleName(QStringLiteral("Строки с ошибками"));
+    // A long reason is read whole, on as many lines as it takes.
+    list->setWordWrap(true);
+    list->setResizeMode(QListView::Adjust);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const PeopleCsv::BadRow &bad : table.badRows)
         list->addItem(QStringLiteral("Строка %1: %2").arg(bad.line).arg(FileSaving::quoted(bad.reason)));
     list->setCurrentRow(0);
@@ -468,7 +470,7 @@ bool CardIndexWindow::importFrom(const QString &file)
         ErrorBox::show(people->readOnlyMessage() + QStringLiteral(" Добавить в неё людей нельзя."));
         return false;
     }
-    const FileSaving::Loaded loaded = FileSaving::load(file, LargestTable, QStringLiteral("людей"));
+    const FileSaving::Loaded loaded = FileSaving::load(file, PeopleCsv::LargestFile, QStringLiteral("людей"));
     if (loaded.error) {
         ErrorBox::show(*loaded.error);
         return false;
