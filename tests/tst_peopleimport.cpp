@@ -6,7 +6,6 @@
 #include "people/PeopleStore.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -314,30 +313,27 @@ private slots:
         const QList<Person> before = stored();
         auto *random = QRandomGenerator::global();
         int midImport = 0;
-        // The first import runs to its end, to learn how long one takes.
-        qint64 spent = 0;
-        for (int kill = -1; kill < Kills; ++kill) {
+        for (int kill = 0; kill < Kills; ++kill) {
             const QString path = file(QStringLiteral("kill-%1/people.sqlite").arg(kill));
             QVERIFY(QDir().mkpath(QFileInfo(path).path()));
             QVERIFY(QFile::copy(index(), path));
+            // Killed as soon as it tells of a point of the import chosen at
+            // random: at its start, anywhere on the way, or with everyone
+            // added and the change about to be kept.
+            const int at = kill == Kills - 1 ? Count : int(random->bounded(Count / 64)) * 64;
+            const QByteArray mark = "done " + QByteArray::number(at) + '\n';
             QProcess importer;
             importer.start(PEOPLE_WRITER, {path, "--import", file("many.csv")});
             QVERIFY(importer.waitForStarted());
-            // Once it holds the write lock, anywhere in the import.
-            QVERIFY(importer.waitForReadyRead(30000));
-            QElapsedTimer importing;
-            importing.start();
-            if (kill < 0) {
-                QVERIFY(importer.waitForFinished(60000));
-                spent = importing.elapsed();
-            } else {
-                QTest::qWait(int(random->bounded(spent + 1)));
-            }
+            QByteArray output;
+            while (!output.contains(mark) && importer.waitForReadyRead(30000))
+                output += importer.readAllStandardOutput();
             if (importer.state() != QProcess::NotRunning) {
                 importer.kill();
                 QVERIFY(importer.waitForFinished(10000));
             }
-            const QByteArray output = importer.readAllStandardOutput();
+            output += importer.readAllStandardOutput();
+            QVERIFY2(output.contains(mark), output.right(200).constData());
             {
                 RawFile raw(path);
                 QCOMPARE(raw.single("PRAGMA integrity_check").toString(), "ok");
@@ -348,11 +344,12 @@ private slots:
                 QCOMPARE(after.size(), before.size() + Count);
             } else {
                 QCOMPARE(after, before);
-                midImport += output.contains("done 64\n") ? 1 : 0;
+                ++midImport;
             }
         }
         QVERIFY2(midImport >= Kills / 2,
                  qPrintable(QString("only %1 kills in the middle of the import").arg(midImport)));
+        qInfo("%d kills, %d of them in the middle of the import", Kills, midImport);
     }
 
     // Copies taken while another program adds people one after another:
