@@ -431,28 +431,24 @@ void CardIndexWindow::CopyClick()
 
 bool CardIndexWindow::exportTo(const QString &file)
 {
-    PeopleStore *people = store();
-    if (!people || isTheIndex(file))
-        return false;
-    std::optional<QString> error;
-    try {
-        error = FileSaving::save(PeopleCsv::write(people->all()), file, QStringLiteral("людей картотеки"));
-    } catch (const PeopleError &e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (error)
-        ErrorBox::show(*error);
-    return !error;
+    return saveAs(file, QStringLiteral("людей картотеки"),
+                  [](const PeopleStore &people) { return PeopleCsv::write(people.all()); });
 }
 
 bool CardIndexWindow::copyTo(const QString &file)
 {
-    PeopleStore *people = store();
+    return saveAs(file, QStringLiteral("копию картотеки"), [](const PeopleStore &people) { return people.copy(); });
+}
+
+bool CardIndexWindow::saveAs(const QString &file, const QString &what,
+                             const std::function<QByteArray(const PeopleStore &)> &bytesOf)
+{
+    const PeopleStore *people = store();
     if (!people || isTheIndex(file))
         return false;
     std::optional<QString> error;
     try {
-        error = FileSaving::save(people->copy(), file, QStringLiteral("копию картотеки"));
+        error = FileSaving::save(bytesOf(*people), file, what);
     } catch (const PeopleError &e) {
         error = QString::fromUtf8(e.what());
     }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -83,6 +84,10 @@ private:
     QString askForFile(const QString &title, const QString &filter, const QString &suggested, bool saving);
     // Refuses `file` as a target, after saying why, when it is the index's own.
     bool isTheIndex(const QString &file);
+    // Saves what `bytesOf` makes of the index at `file`, whole or not at all;
+    // returns whether it was saved, after saying why when it was not.
+    bool saveAs(const QString &file, const QString &what,
+                const std::function<QByteArray(const PeopleStore &)> &bytesOf);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<Ui::CardIndexWindow> ui;
