@@ -1,12 +1,15 @@
 // The program's command line.
 #include "CommandLine.h"
 
+#include "people/PeopleCsv.h"
+#include "people/PeopleStore.h"
 #include "report/FileSaving.h"
 #include "report/ReportDocument.h"
 #include "ui/ErrorBox.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextDocument>
 
@@ -14,6 +17,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 namespace CommandLine {
@@ -95,6 +99,131 @@ int report(const QString &date, const QString &name, const std::optional<QString
     return 0;
 }
 
+// How long the command line waits for another program's change of the
+// index to end: nobody is kept waiting at a window.
+constexpr int BusyTimeoutMs = 5000;
+
+// The user's card index, or nullptr after saying why it cannot be used.
+std::unique_ptr<PeopleStore> openIndex()
+{
+    try {
+        return std::make_unique<PeopleStore>(PeopleStore::defaultPath(), BusyTimeoutMs);
+    } catch (const PeopleError &e) {
+        complain(QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+}
+
+// Whether the user's card index is there (or a link to it, whatever it leads to).
+bool indexIsThere()
+{
+    const QFileInfo index(PeopleStore::defaultPath());
+    return index.exists() || index.isSymLink();
+}
+
+// Refuses `file` as a target when it is the card index itself.
+bool isTheIndex(const PeopleStore &store, const QString &file)
+{
+    if (!store.isOwnFile(file))
+        return false;
+    complain(QStringLiteral("«%1» — файл самой картотеки: записать в него нельзя.").arg(FileSaving::shownPath(file)));
+    return true;
+}
+
+// Everyone in the card index as a CSV table in `file`. A card index not made
+// yet gives a table of the header alone, and is not made.
+int exportPeople(const QString &file)
+{
+    QList<Person> people;
+    if (indexIsThere()) {
+        const std::unique_ptr<PeopleStore> store = openIndex();
+        if (!store || isTheIndex(*store, file))
+            return 1;
+        try {
+            people = store->all();
+        } catch (const PeopleError &e) {
+            complain(QString::fromUtf8(e.what()));
+            return 1;
+        }
+    }
+    if (const std::optional<QString> error =
+            FileSaving::save(PeopleCsv::write(people), file, QStringLiteral("людей картотеки"))) {
+        complain(*error);
+        return 1;
+    }
+    return 0;
+}
+
+// The people of the CSV table in `file` added to the card index, all in one
+// change. A bad row stops the import before anything is written, unless
+// `skipBadRows`.
+int importPeople(const QString &file, bool skipBadRows)
+{
+    const FileSaving::Loaded loaded = FileSaving::load(file, PeopleCsv::LargestFile, QStringLiteral("людей"));
+    if (loaded.error) {
+        complain(*loaded.error);
+        return 1;
+    }
+    PeopleCsv::Table table = PeopleCsv::read(loaded.bytes);
+    if (!table.error.isEmpty()) {
+        complain(QStringLiteral("«%1»: %2").arg(FileSaving::shownPath(file), table.error));
+        return 2;
+    }
+    PeopleCsv::checkRows(table);
+    for (const PeopleCsv::BadRow &bad : std::as_const(table.badRows))
+        complain(QStringLiteral("«%1», строка %2: %3").arg(FileSaving::shownPath(file)).arg(bad.line).arg(bad.reason));
+    if (!table.badRows.isEmpty() && !skipBadRows) {
+        complain(QStringLiteral("Строк с ошибками: %1. Ничего не добавлено: исправьте их или запустите "
+                                "с --skip-bad-rows, чтобы добавить остальных.")
+                     .arg(table.badRows.size()));
+        return 2;
+    }
+
+    const std::unique_ptr<PeopleStore> store = openIndex();
+    if (!store)
+        return 1;
+    QList<Person> people;
+    people.reserve(table.people.size());
+    for (const PeopleCsv::Row &row : std::as_const(table.people))
+        people.append(row.person);
+    PeopleStore::Imported imported;
+    try {
+        imported = *store->import(people);
+    } catch (const PeopleError &e) {
+        complain(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    return answer(QStringLiteral("Добавлено людей: %1, уже были в картотеке: %2, пропущено строк с ошибками: %3.\n")
+                      .arg(imported.added)
+                      .arg(imported.alreadyThere)
+                      .arg(table.badRows.size()));
+}
+
+// A copy of the card index in `file`, taken while other programs may be changing it.
+int backupPeople(const QString &file)
+{
+    if (!indexIsThere()) {
+        complain(QStringLiteral("Картотеки «%1» ещё нет: копировать нечего.")
+                     .arg(FileSaving::shownPath(PeopleStore::defaultPath())));
+        return 1;
+    }
+    const std::unique_ptr<PeopleStore> store = openIndex();
+    if (!store || isTheIndex(*store, file))
+        return 1;
+    QByteArray copy;
+    try {
+        copy = store->copy();
+    } catch (const PeopleError &e) {
+        complain(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    if (const std::optional<QString> error = FileSaving::save(copy, file, QStringLiteral("копию картотеки"))) {
+        complain(*error);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool wantsWindows(int argc, const char *const *argv)
@@ -110,8 +239,9 @@ bool wantsWindows(int argc, const char *const *argv)
         std::string_view name = argument.substr(2);
         name = name.substr(0, name.find('='));
         // The long options run() knows.
-        static constexpr std::array<std::string_view, 6> own {"report", "name",     "output",
-                                                              "help",   "help-all", "version"};
+        static constexpr std::array<std::string_view, 10> own {
+            "report",        "name",          "output", "export-people", "import-people",
+            "backup-people", "skip-bad-rows", "help",   "help-all",      "version"};
         if (std::find(own.begin(), own.end(), name) != own.end())
             return false;
     }
@@ -136,7 +266,23 @@ std::optional<int> run(const QStringList &arguments)
         QStringLiteral("output"),
         QStringLiteral("Записать отчёт в <файл>; вид по расширению: %1.").arg(ReportDocument::knownExtensions()),
         QStringLiteral("файл"));
-    parser.addOptions({reportOption, nameOption, outputOption});
+    const QCommandLineOption exportOption(
+        QStringLiteral("export-people"),
+        QStringLiteral("Записать всех людей картотеки в <файл> CSV (UTF-8, через запятую), без окон."),
+        QStringLiteral("файл"));
+    const QCommandLineOption importOption(
+        QStringLiteral("import-people"),
+        QStringLiteral("Добавить в картотеку людей из <файла> CSV, без окон; тех, кто в ней уже есть с тем же именем "
+                       "и датой, не добавлять. Если в файле есть строки с ошибками, ничего не добавлять."),
+        QStringLiteral("файл"));
+    const QCommandLineOption skipOption(
+        QStringLiteral("skip-bad-rows"),
+        QStringLiteral("С --import-people: пропустить строки с ошибками и добавить остальных."));
+    const QCommandLineOption backupOption(
+        QStringLiteral("backup-people"),
+        QStringLiteral("Сохранить копию картотеки в <файл>, без окон; картотеку можно не закрывать."),
+        QStringLiteral("файл"));
+    parser.addOptions({reportOption, nameOption, outputOption, exportOption, importOption, skipOption, backupOption});
 
     if (!parser.parse(arguments)) {
         complain(parser.errorText());
@@ -158,13 +304,28 @@ std::optional<int> run(const QStringList &arguments)
             QStringLiteral("Лишний аргумент «%1».").arg(FileSaving::quoted(parser.positionalArguments().constFirst())));
         return 2;
     }
-    if (!parser.isSet(reportOption)) {
-        if (parser.isSet(nameOption) || parser.isSet(outputOption)) {
-            complain(QStringLiteral("--name и --output действуют только вместе с --report."));
-            return 2;
-        }
-        return std::nullopt;
+    const std::array tasks {reportOption, exportOption, importOption, backupOption};
+    if (std::count_if(tasks.begin(), tasks.end(), [&parser](const auto &option) { return parser.isSet(option); }) > 1) {
+        complain(QStringLiteral("--report, --export-people, --import-people и --backup-people не действуют вместе: "
+                                "выберите одно."));
+        return 2;
     }
+    if (!parser.isSet(reportOption) && (parser.isSet(nameOption) || parser.isSet(outputOption))) {
+        complain(QStringLiteral("--name и --output действуют только вместе с --report."));
+        return 2;
+    }
+    if (!parser.isSet(importOption) && parser.isSet(skipOption)) {
+        complain(QStringLiteral("--skip-bad-rows действует только вместе с --import-people."));
+        return 2;
+    }
+    if (parser.isSet(exportOption))
+        return exportPeople(parser.value(exportOption));
+    if (parser.isSet(importOption))
+        return importPeople(parser.value(importOption), parser.isSet(skipOption));
+    if (parser.isSet(backupOption))
+        return backupPeople(parser.value(backupOption));
+    if (!parser.isSet(reportOption))
+        return std::nullopt;
     return report(parser.value(reportOption), parser.value(nameOption),
                   parser.isSet(outputOption) ? std::optional(parser.value(outputOption)) : std::nullopt);
 }

@@ -21,6 +21,9 @@ echo "== Report from the command line, without a display, against --version"
 echo "== Card index with 100,000 people: opening the window, each keystroke in the search"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_people"
 
+echo "== Card index with 100,000 people: export to a CSV table, import into an empty index"
+"$build/bench/bench_people_csv"
+
 echo "== Calculation and readings"
 "$build/bench/bench_calc"
 

@@ -406,4 +406,19 @@ std::optional<QString> check(const Person &person)
     return std::nullopt;
 }
 
+void checkRows(Table &table)
+{
+    QList<Row> kept;
+    kept.reserve(table.people.size());
+    for (Row &row : table.people) {
+        if (const std::optional<QString> reason = check(row.person))
+            table.badRows.append({row.line, *reason});
+        else
+            kept.append(std::move(row));
+    }
+    table.people = std::move(kept);
+    std::stable_sort(table.badRows.begin(), table.badRows.end(),
+                     [](const BadRow &a, const BadRow &b) { return a.line < b.line; });
+}
+
 } // namespace PeopleCsv

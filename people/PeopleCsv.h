@@ -96,6 +96,9 @@ struct Table
 // `people` as the CSV table described above.
 QByteArray write(const QList<Person> &people);
 
+// The largest table an import reads, in bytes: far more people than anyone keeps.
+constexpr qint64 LargestFile = qint64(64) * 1024 * 1024;
+
 // The people of a CSV table. The people are not checked: see check().
 Table read(const QByteArray &bytes);
 
@@ -103,5 +106,9 @@ Table read(const QByteArray &bytes);
 // it would: the name must not be blank, and the date must be one the date
 // field takes and the grid can be drawn for, DD.MM.YYYY in digits.
 std::optional<QString> check(const Person &person);
+
+// Moves the people of `table` that check() refuses to its bad rows, with
+// check()'s reason, keeping both lists in the order of the file.
+void checkRows(Table &table);
 
 } // namespace PeopleCsv

@@ -2,11 +2,13 @@
 #include "PeopleStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
 
@@ -179,6 +181,14 @@ private:
     QString name_;
 };
 
+// `value` as bound: Qt binds a null string as NULL, and an empty text is
+// still text here.
+QVariant bound(const QVariant &value)
+{
+    const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+    return nullText ? QVariant(QStringLiteral("")) : value;
+}
+
 // Runs `sql` on `db` with `values` bound to its placeholders in order; an
 // error is raised as a PeopleError naming the file at `path`.
 QSqlQuery exec(const QSqlDatabase &db, const QString &path, const QString &sql,
@@ -188,11 +198,8 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &path, const QString &sql,
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw PeopleError(failureMessage(path, query.lastError()));
-    for (const QVariant &value : values) {
-        // Qt binds a null string as NULL; an empty text is still text here.
-        const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
-        query.addBindValue(nullText ? QVariant(QStringLiteral("")) : value);
-    }
+    for (const QVariant &value : values)
+        query.addBindValue(bound(value));
     if (!query.exec())
         throw PeopleError(failureMessage(path, query.lastError()));
     return query;
@@ -468,4 +475,111 @@ void PeopleStore::remove(qint64 id)
 {
     refuseChanges();
     run(QStringLiteral("DELETE FROM person WHERE id = ?"), {id});
+}
+
+std::optional<PeopleStore::Imported> PeopleStore::import(const QList<Person> &people, const Progress &progress)
+{
+    // How many people are added between two calls of `progress`.
+    constexpr qsizetype Step = 64;
+    refuseChanges();
+    const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    const auto prepared = [this, &db](const QString &sql) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw PeopleError(failureMessage(path_, query.lastError()));
+        return query;
+    };
+    // Reading and adding under one write lock, nobody else's change can come
+    // between the look for a person and their adding.
+    run(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        QSqlQuery find =
+            prepared(QStringLiteral("SELECT 1 FROM person WHERE name_key = ? AND name = ? AND birth_date = ? LIMIT 1"));
+        QSqlQuery insert =
+            prepared(QStringLiteral("INSERT INTO person (name, birth_date, note, name_key) VALUES (?, ?, ?, ?)"));
+        Imported imported;
+        const qsizetype total = people.size();
+        for (qsizetype done = 0; done <= total; ++done) {
+            if (progress && (done % Step == 0 || done == total) && !progress(done, total)) {
+                run(QStringLiteral("ROLLBACK"));
+                return std::nullopt;
+            }
+            if (done == total)
+                break;
+            const Person &person = people[done];
+            const QString key = folded(person.name);
+            for (const QVariant &value : {QVariant(key), QVariant(person.name), QVariant(person.date)})
+                find.addBindValue(bound(value));
+            if (!find.exec())
+                throw PeopleError(failureMessage(path_, find.lastError()));
+            const bool there = find.next();
+            find.finish();
+            if (there) {
+                ++imported.alreadyThere;
+                continue;
+            }
+            for (const QVariant &value :
+                 {QVariant(person.name), QVariant(person.date), QVariant(person.note), QVariant(key)})
+                insert.addBindValue(bound(value));
+            if (!insert.exec())
+                throw PeopleError(failureMessage(path_, insert.lastError()));
+            ++imported.added;
+        }
+        run(QStringLiteral("COMMIT"));
+        return imported;
+    } catch (...) {
+        // The error that ended it is the one to report.
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+QByteArray PeopleStore::copy() const
+{
+    // A read-only index is read as the file stands, without its log: it
+    // might not be the index as the program that writes it sees it.
+    if (readOnly_) {
+        throw PeopleError(readOnlyMessage()
+                          + QStringLiteral(" Копию программа снимает только с картотеки, которую может изменять."));
+    }
+    // SQLite writes the copy into a new file of its own, in a folder of the
+    // program's own; the folder goes with everything in it.
+    const QTemporaryDir folder;
+    if (!folder.isValid()) {
+        throw PeopleError(QStringLiteral("Не удалось сделать временную папку для копии картотеки «%1»: %2.")
+                              .arg(fileName(path_), folder.errorString()));
+    }
+    const QString file = folder.filePath(QStringLiteral("people.sqlite"));
+    run(QStringLiteral("VACUUM INTO ?"), {file});
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly)) {
+        throw PeopleError(QStringLiteral("Не удалось прочитать копию картотеки «%1»: %2.")
+                              .arg(fileName(path_), written.errorString()));
+    }
+    QByteArray bytes = written.readAll();
+    if (bytes.size() != written.size()) {
+        throw PeopleError(QStringLiteral("Не удалось прочитать копию картотеки «%1»: %2.")
+                              .arg(fileName(path_), written.errorString()));
+    }
+    return bytes;
+}
+
+bool PeopleStore::isOwnFile(const QString &path) const
+{
+    // Both as they are reached through any links; a path not made yet by
+    // where its folder is.
+    const auto real = [](const QString &given) {
+        const QFileInfo info(given);
+        if (info.exists())
+            return info.canonicalFilePath();
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+    };
+    const QString own = real(path_), target = real(path);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (target == own + QLatin1String(suffix))
+            return true;
+    }
+    return false;
 }

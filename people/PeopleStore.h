@@ -5,7 +5,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 
 class QSqlQuery;
@@ -88,6 +90,35 @@ public:
     // Replaces the name, date and note of the person with `person.id`.
     void update(const Person &person);
     void remove(qint64 id);
+
+    // What an import did: the people added, and those left out because the
+    // index, or the import itself, already had someone of the same name and
+    // date of birth.
+    struct Imported
+    {
+        qsizetype added = 0;
+        qsizetype alreadyThere = 0;
+
+        bool operator==(const Imported &) const = default;
+    };
+    // Told, now and then as an import goes on, how many of how many people
+    // are done; returns false to cancel the import.
+    using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+    // Adds `people` (their ids are ignored) in one transaction: all of them
+    // or, when cancelled, failed or cut off by a crash, none. Someone with
+    // exactly the name and date of birth of a person in the index, or of one
+    // before them in `people`, is not added again. Returns none when
+    // `progress` cancelled it.
+    std::optional<Imported> import(const QList<Person> &people, const Progress &progress = {});
+
+    // A copy of the whole index, as the bytes of a card index file that this
+    // program opens: taken by SQLite in one read transaction, so that it holds
+    // the index as it was at one moment while other programs go on changing
+    // it. A read-only index is refused as it is for changes.
+    QByteArray copy() const;
+    // Whether `path` leads to the index's own file or to one SQLite keeps
+    // beside it, which a copy must not replace.
+    bool isOwnFile(const QString &path) const;
 
 private:
     void open(int busyTimeoutMs);

@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +136,46 @@ std::optional<QString> save(const QByteArray &bytes, const QString &path, const 
     if (!file.commit())
         return failure(reason(errno, file));
     return std::nullopt;
+}
+
+Loaded load(const QString &path, qint64 limit, const QString &what)
+{
+    const auto failure = [&path, &what](const QString &reason) {
+        return Loaded {
+            {}, QStringLiteral("Не удалось прочитать %1 из файла «%2» (%3).").arg(what, shownPath(path), reason)};
+    };
+    // Opened without waiting, so that a named pipe with no writer cannot
+    // hold the program; what was opened is then looked at before reading.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return failure(systemError(errno));
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0)
+        return failure(systemError(errno));
+    if (!S_ISREG(status.st_mode))
+        return failure(refusal(path).value_or(QStringLiteral("это не обычный файл")));
+    const auto tooLarge = [&] {
+        return failure(QStringLiteral("файл больше %1 МБ").arg(limit / (qint64(1024) * 1024)));
+    };
+    if (status.st_size > limit)
+        return tooLarge();
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(status.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return failure(systemError(errno));
+        if (got == 0)
+            break;
+        if (bytes.size() + got > limit)
+            return tooLarge();
+        bytes.append(buffer, got);
+    }
+    return Loaded {bytes, std::nullopt};
 }
 
 QString forTerminal(const QString &text)

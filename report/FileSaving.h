@@ -16,6 +16,19 @@ namespace FileSaving {
 // удалось сохранить `what` в файл …", naming the path and the reason, or none.
 std::optional<QString> save(const QByteArray &bytes, const QString &path, const QString &what);
 
+// What load() read: the bytes of the file, or why they could not be read.
+struct Loaded
+{
+    QByteArray bytes;
+    std::optional<QString> error;
+};
+
+// Reads the whole of the regular file at `path`, through symbolic links too.
+// A folder, a device, a named pipe or a socket is refused without waiting on
+// it, and so is a file of more than `limit` bytes. The error message, "Не
+// удалось прочитать `what` из файла …", names the path and the reason.
+Loaded load(const QString &path, qint64 limit, const QString &what);
+
 // Why a system call failed with `error`, an errno value, for a message: in
 // Russian for the errors a file's writing meets, else as the system words it.
 QString systemError(int error);

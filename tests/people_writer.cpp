@@ -6,9 +6,15 @@
 // With --hold instead, it begins a change of the file at PATH and keeps its
 // write lock, printing "holding" once it has it, until its standard input
 // ends; then it takes the change back.
+//
+// With --import CSV, it adds the people of the CSV table to the file at PATH
+// in one import, printing how many are done as it goes ("done N", the first
+// once the import holds the write lock), and "imported" after the commit.
+#include "people/PeopleCsv.h"
 #include "people/PeopleStore.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -35,6 +41,32 @@ int hold(const QString &path)
     return 0;
 }
 
+int import(const QString &path, const QString &table)
+{
+    QFile file(table);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fputs("cannot read the table\n", stderr);
+        return 1;
+    }
+    QList<Person> people;
+    for (const PeopleCsv::Row &row : PeopleCsv::read(file.readAll()).people)
+        people.append(row.person);
+    try {
+        PeopleStore store(path, 10000);
+        store.import(people, [](qsizetype done, qsizetype) {
+            std::printf("done %lld\n", static_cast<long long>(done));
+            std::fflush(stdout);
+            return true;
+        });
+    } catch (const PeopleError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    std::fputs("imported\n", stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -43,8 +75,12 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args[2] == QLatin1String("--hold"))
         return hold(args[1]);
+    if (args.size() == 4 && args[2] == QLatin1String("--import"))
+        return import(args[1], args[3]);
     if (args.size() != 4 && args.size() != 5) {
-        std::fputs("usage: people_writer PATH PREFIX COUNT [PAUSE] | people_writer PATH --hold\n", stderr);
+        std::fputs("usage: people_writer PATH PREFIX COUNT [PAUSE] | people_writer PATH --hold"
+                   " | people_writer PATH --import CSV\n",
+                   stderr);
         return 2;
     }
     const QString &prefix = args[2];

@@ -3,6 +3,7 @@
 #include "BoxWatcher.h"
 #include "PeopleFixture.h"
 #include "app/Application.h"
+#include "people/PeopleCsv.h"
 #include "people/PeopleModel.h"
 #include "people/PeopleStore.h"
 #include "ui/CardIndexWindow.h"
@@ -19,12 +20,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -64,6 +70,13 @@ QByteArray contents(const QString &path)
 QString shownPath(const QString &path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QList<Person> withoutIds(QList<Person> people)
+{
+    for (Person &p : people)
+        p.id = 0;
+    return people;
 }
 
 const QList<Person> &neighbours()
@@ -549,6 +562,12 @@ private slots:
         for (const char *button : {"BtmAdd", "BtmEdit", "BtmDelete"})
             QVERIFY2(!control(window.get(), button)->isEnabled(), button);
         QCOMPARE(control(window.get(), "BtmOpen")->isEnabled(), !empty);
+        // Exporting reads only; importing and the copy are refused.
+        QVERIFY(control<QAction>(window.get(), "ActExport")->isEnabled());
+        QVERIFY(!control<QAction>(window.get(), "ActImport")->isEnabled());
+        QVERIFY(!control<QAction>(window.get(), "ActCopy")->isEnabled());
+        QVERIFY(window->exportTo(dir->filePath("read-only.csv")));
+        QCOMPARE(contents(dir->filePath("read-only.csv")), PeopleCsv::write(PeopleStore(path()).all()));
         const int opened = dialogsOpenedBy([this] {
             QTest::keyClick(searchField(), Qt::Key_Insert);
             QTest::keyClick(searchField(), Qt::Key_F2);
@@ -954,6 +973,179 @@ private slots:
 
         searchField()->setText(searched);
         QCOMPARE(listed(), QStringList {name});
+    }
+
+    // The index's menu, reached from the keyboard: its three items.
+    void indexMenu()
+    {
+        seed(neighbours());
+        showWindow();
+        auto *bar = control<QMenuBar>(window.get(), "MenuBar");
+        QCOMPARE(window->layout()->menuBar(), bar);
+        auto *menu = control<QMenu>(window.get(), "MenuIndex");
+        QCOMPARE(menu->title(), "&Картотека");
+        QStringList items;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                items << action->text() + (action->isEnabled() ? "" : " (off)");
+        }
+        QCOMPARE(items, (QStringList {"&Экспорт…", "&Импорт…", "Сохранить &копию…"}));
+        QTest::sendKeyEvent(QTest::Click, searchField(), Qt::Key(0x41a), QString("к"), Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+    }
+
+    // Everyone through the menu to a table and back into an empty index,
+    // and a copy that opens as the index: the file dialogs as a user fills them.
+    void exportImportAndCopyThroughTheMenu()
+    {
+        seed(neighbours());
+        showWindow();
+        const QString table = dir->filePath("люди.csv"), copy = dir->filePath("копия.sqlite");
+        const auto pick = [this](const QString &file) {
+            whenDialog([file](QDialog *dialog) {
+                auto *files = qobject_cast<QFileDialog *>(dialog);
+                if (!files)
+                    return;
+                // Typed into the name field, as a person would.
+                auto *name = files->findChild<QLineEdit *>("fileNameEdit");
+                if (!name)
+                    return;
+                name->setText(file);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+        };
+        pick(dir->filePath("люди"));
+        control<QAction>(window.get(), "ActExport")->trigger();
+        QCOMPARE(boxes->texts, QStringList());
+        QCOMPARE(contents(table), PeopleCsv::write(PeopleStore(path()).all()));
+        pick(copy);
+        control<QAction>(window.get(), "ActCopy")->trigger();
+        QCOMPARE(boxes->texts, QStringList());
+        QCOMPARE(withoutIds(PeopleStore(copy).all()), withoutIds(stored()));
+
+        window.reset();
+        QVERIFY(QFile::remove(path()));
+        showWindow();
+        QCOMPARE(listed(), QStringList());
+        pick(table);
+        control<QAction>(window.get(), "ActImport")->trigger();
+        QCOMPARE(boxes->texts, QStringList {"Добавлено людей: 7. Уже были в картотеке: 0."});
+        QCOMPARE(withoutIds(stored()), withoutIds(PeopleStore(copy).all()));
+        QCOMPARE(listed(), names(stored()));
+    }
+
+    // Neither a table nor the copy replaces the index's own file.
+    void notOntoTheIndex()
+    {
+        seed(neighbours());
+        showWindow();
+        const QStringList before = folderState();
+        QVERIFY(!window->exportTo(path()));
+        QVERIFY(!window->copyTo(path()));
+        const QString refused = QStringLiteral("«%1» — файл самой картотеки: записать в него нельзя.").arg(path());
+        QCOMPARE(boxes->texts, (QStringList {refused, refused}));
+        QCOMPARE(folderState(), before);
+        QCOMPARE(names(stored()).size(), neighbours().size());
+    }
+
+    void importWithBadRows_data()
+    {
+        QTest::addColumn<bool>("others");
+        QTest::newRow("the others added") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    // The rows that cannot be added are listed with their lines and reasons
+    // before anything is written; the others are added only when asked, the
+    // one already in the index left out, and then shown in the list.
+    void importWithBadRows()
+    {
+        QFETCH(bool, others);
+        seed(neighbours());
+        showWindow();
+        const QString file = dir->filePath("bad.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral("Имя;Дата рождения;Заметка\r\n"
+                                 "Сидоров;03.03.2003;\r\n"
+                                 "Козлов;2003-03-03;\r\n"
+                                 ";01.01.2001;без имени\r\n"
+                                 "Иванов Пётр;25.05.1983;\r\n"
+                                 "Лишний;01.01.2001;заметка;ещё\r\n"
+                                 "Орлова;04.04.2004;\r\n")
+                      .toUtf8());
+        out.close();
+        const QStringList before = folderState();
+        QStringList rows;
+        QString text;
+        whenDialog([&, others](QDialog *dialog) {
+            QCOMPARE(dialog->objectName(), "BadRowsDialog");
+            // Nothing is written while the user decides.
+            QCOMPARE(folderState(), before);
+            auto *list = control<QListWidget>(dialog, "BadRows");
+            for (int i = 0; i < list->count(); ++i)
+                rows << list->item(i)->text();
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                text += label->text();
+            control<QPushButton>(dialog, others ? "ImportOthers" : "CancelImport")->click();
+        });
+        QCOMPARE(window->importFrom(file), others);
+        QCOMPARE(rows, (QStringList {
+                           "Строка 3: Неверная дата «2003-03-03»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.",
+                           "Строка 4: Введите имя.",
+                           "Строка 6: Полей больше, чем столбцов в заголовке (4 вместо 3): возможно, значение с «;» не "
+                           "взято в кавычки.",
+                       }));
+        QVERIFY2(text.contains(": 3.") && text.contains("Остальных людей (3) можно добавить"), qPrintable(text));
+        QStringList expected = names(neighbours());
+        if (others) {
+            expected << "Сидоров"
+                     << "Орлова";
+            QCOMPARE(boxes->texts, QStringList {"Добавлено людей: 2. Уже были в картотеке: 1."});
+        } else {
+            QCOMPARE(boxes->texts, QStringList());
+            QCOMPARE(folderState(), before);
+        }
+        std::sort(expected.begin(), expected.end());
+        QStringList now = names(stored());
+        std::sort(now.begin(), now.end());
+        QCOMPARE(now, expected);
+        QTRY_VERIFY(!window->isLoading());
+        QCOMPARE(listed(), names(stored()));
+    }
+
+    // A long import shows its progress over the window, and Escape cancels
+    // it: nothing is added.
+    void importCancelled()
+    {
+        seed(neighbours());
+        showWindow();
+        QList<Person> many;
+        for (int i = 0; i < 60000; ++i)
+            many.append({0, QStringLiteral("Человек %1").arg(i), "25.05.1983", ""});
+        const QString file = dir->filePath("many.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(PeopleCsv::write(many));
+        out.close();
+        bool shown = false;
+        QTimer canceller;
+        canceller.callOnTimeout([&shown] {
+            auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (!progress || !progress->isVisible() || progress->value() <= 0)
+                return;
+            shown = true;
+            QTest::keyClick(progress, Qt::Key_Escape);
+        });
+        canceller.start(5);
+        QVERIFY(!window->importFrom(file));
+        canceller.stop();
+        QVERIFY(shown);
+        QCOMPARE(boxes->texts, QStringList());
+        QCOMPARE(names(stored()).size(), neighbours().size());
+        QTRY_VERIFY(!window->isLoading());
+        QCOMPARE(listed().size(), neighbours().size());
     }
 
     // Enter or a double click opens the person chosen: the window hides.

@@ -550,6 +550,10 @@ private slots:
         QTest::newRow("-?") << QStringList {"-?"} << false;
         QTest::newRow("help-all") << QStringList {"--help-all"} << false;
         QTest::newRow("-v") << QStringList {"-v"} << false;
+        QTest::newRow("export-people") << QStringList {"--export-people", "a.csv"} << false;
+        QTest::newRow("import-people=") << QStringList {"--import-people=a.csv"} << false;
+        QTest::newRow("skip-bad-rows alone") << QStringList {"--skip-bad-rows"} << false;
+        QTest::newRow("backup-people") << QStringList {"-reverse", "--backup-people", "a.sqlite"} << false;
     }
     void wantsWindows()
     {

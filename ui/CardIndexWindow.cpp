@@ -4,14 +4,28 @@
 #include "Desktop.h"
 #include "ErrorBox.h"
 #include "PersonDialog.h"
+#include "people/PeopleCsv.h"
 #include "people/PeopleModel.h"
+#include "report/FileSaving.h"
 #include "ui_CardIndexWindow.h"
 
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardPaths>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -22,6 +36,64 @@ QString quoted(const QString &name)
 {
     constexpr int Longest = 80;
     return QStringLiteral("«%1»").arg(name.size() > Longest ? name.left(Longest) + QChar(0x2026) : name);
+}
+
+// The folder a file dialog starts in: the documents folder, or the home
+// folder when there is none (the desktop makes it, not the system).
+QDir startingFolder()
+{
+    QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!folder.exists())
+        folder.setPath(QDir::homePath());
+    return folder;
+}
+
+// Lists the rows of `file` that cannot be added, and asks whether to add
+// the others (when there are any). Returns whether to go on.
+bool askAboutBadRows(QWidget *parent, const QString &file, const PeopleCsv::Table &table)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("BadRowsDialog"));
+    dialog.setWindowTitle(QStringLiteral("Строки с ошибками"));
+    auto *layout = new QVBoxLayout(&dialog);
+    QString text = QStringLiteral("В файле «%1» строк, которые нельзя добавить в картотеку: %2.")
+                       .arg(FileSaving::shownPath(file))
+                       .arg(table.badRows.size());
+    text += table.people.isEmpty()
+                ? QStringLiteral(" Других людей в нём нет, добавлять некого.")
+                : QStringLiteral(" Остальных людей (%1) можно добавить без них; пока ничего не записано.")
+                      .arg(table.people.size());
+    auto *label = new QLabel(text, &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("BadRows"));
+    list->setAccessibleName(QStringLiteral("Строки с ошибками"));
+    // A long reason is read whole, on as many lines as it takes.
+    list->setWordWrap(true);
+    list->setResizeMode(QListView::Adjust);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (const PeopleCsv::BadRow &bad : table.badRows)
+        list->addItem(QStringLiteral("Строка %1: %2").arg(bad.line).arg(FileSaving::quoted(bad.reason)));
+    list->setCurrentRow(0);
+    label->setBuddy(list);
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    if (!table.people.isEmpty()) {
+        QPushButton *go = buttons->addButton(QStringLiteral("&Добавить остальных"), QDialogButtonBox::AcceptRole);
+        go->setObjectName(QStringLiteral("ImportOthers"));
+        go->setAutoDefault(false);
+    }
+    QPushButton *cancel = buttons->addButton(
+        table.people.isEmpty() ? QStringLiteral("&Закрыть") : QStringLiteral("&Отмена"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("CancelImport"));
+    cancel->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(560, 320);
+    Desktop::acceptSizesFromTheDesktop(&dialog);
+    return dialog.exec() == QDialog::Accepted && !table.people.isEmpty();
 }
 
 } // namespace
@@ -85,6 +157,26 @@ CardIndexWindow::CardIndexWindow(QWidget *mainWindow, const QString &path)
 
     connect(ui->List->selectionModel(), &QItemSelectionModel::currentChanged, this, &CardIndexWindow::updateActions);
     connect(model_, &QAbstractItemModel::modelReset, this, &CardIndexWindow::updateActions);
+    // The index as a whole: its people to and from a table, and a copy.
+    auto *bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("MenuBar"));
+    QMenu *menu = bar->addMenu(QStringLiteral("&Картотека"));
+    menu->setObjectName(QStringLiteral("MenuIndex"));
+    QAction *exportAction = menu->addAction(QStringLiteral("&Экспорт…"));
+    exportAction->setObjectName(QStringLiteral("ActExport"));
+    exportAction->setStatusTip(QStringLiteral("Записать всех людей в таблицу CSV"));
+    importAction_ = menu->addAction(QStringLiteral("&Импорт…"));
+    importAction_->setObjectName(QStringLiteral("ActImport"));
+    importAction_->setStatusTip(QStringLiteral("Добавить людей из таблицы CSV"));
+    menu->addSeparator();
+    copyAction_ = menu->addAction(QStringLiteral("Сохранить &копию…"));
+    copyAction_->setObjectName(QStringLiteral("ActCopy"));
+    copyAction_->setStatusTip(QStringLiteral("Сохранить копию картотеки в другой файл"));
+    layout()->setMenuBar(bar);
+    ErrorBox::connectGuarded(exportAction, &QAction::triggered, this, &CardIndexWindow::ExportClick);
+    ErrorBox::connectGuarded(importAction_, &QAction::triggered, this, &CardIndexWindow::ImportClick);
+    ErrorBox::connectGuarded(copyAction_, &QAction::triggered, this, &CardIndexWindow::CopyClick);
+
     title_ = windowTitle();
     updateActions();
 }
@@ -105,6 +197,8 @@ void CardIndexWindow::updateActions()
     ui->BtmAdd->setEnabled(canChange());
     ui->BtmEdit->setEnabled(chosen && canChange());
     ui->BtmDelete->setEnabled(chosen && canChange());
+    importAction_->setEnabled(canChange());
+    copyAction_->setEnabled(canChange());
     const bool readOnly = store_ && store_->isReadOnly();
     setWindowTitle(readOnly ? QStringLiteral("%1 (только чтение)").arg(title_) : title_);
 }
@@ -277,4 +371,164 @@ void CardIndexWindow::BtmDeleteClick()
     const qint64 next = neighbour >= 0 ? model_->person(neighbour).id : 0;
     store_->remove(person.id);
     reload(next);
+}
+
+QString CardIndexWindow::askForFile(const QString &title, const QString &filter, const QString &suggested, bool saving)
+{
+    QFileDialog dialog(this, title, QString(), filter);
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (saving) {
+        dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
+        dialog.selectFile(suggested);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDirectory(suggested);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool CardIndexWindow::isTheIndex(const QString &file)
+{
+    if (!store_ || !store_->isOwnFile(file))
+        return false;
+    ErrorBox::show(
+        QStringLiteral("«%1» — файл самой картотеки: записать в него нельзя.").arg(FileSaving::shownPath(file)));
+    return true;
+}
+
+void CardIndexWindow::ExportClick()
+{
+    const QString file = askForFile(QStringLiteral("Экспорт картотеки"), QStringLiteral("Таблицы CSV (*.csv)"),
+                                    startingFolder().filePath(QStringLiteral("tessarion-people.csv")), true);
+    if (!file.isEmpty())
+        exportTo(file);
+}
+
+void CardIndexWindow::ImportClick()
+{
+    if (!canChange())
+        return;
+    const QString file =
+        askForFile(QStringLiteral("Импорт в картотеку"), QStringLiteral("Таблицы CSV (*.csv);;Все файлы (*)"),
+                   startingFolder().path(), false);
+    if (!file.isEmpty())
+        importFrom(file);
+}
+
+void CardIndexWindow::CopyClick()
+{
+    if (!canChange())
+        return;
+    const QString suggested = startingFolder().filePath(
+        QStringLiteral("tessarion-people-%1.sqlite").arg(QDate::currentDate().toString(Qt::ISODate)));
+    const QString file = askForFile(QStringLiteral("Сохранить копию картотеки"), QStringLiteral("Картотеки (*.sqlite)"),
+                                    suggested, true);
+    if (!file.isEmpty())
+        copyTo(file);
+}
+
+bool CardIndexWindow::exportTo(const QString &file)
+{
+    return saveAs(file, QStringLiteral("людей картотеки"),
+                  [](const PeopleStore &people) { return PeopleCsv::write(people.all()); });
+}
+
+bool CardIndexWindow::copyTo(const QString &file)
+{
+    return saveAs(file, QStringLiteral("копию картотеки"), [](const PeopleStore &people) { return people.copy(); });
+}
+
+bool CardIndexWindow::saveAs(const QString &file, const QString &what,
+                             const std::function<QByteArray(const PeopleStore &)> &bytesOf)
+{
+    const PeopleStore *people = store();
+    if (!people || isTheIndex(file))
+        return false;
+    std::optional<QString> error;
+    try {
+        error = FileSaving::save(bytesOf(*people), file, what);
+    } catch (const PeopleError &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (error)
+        ErrorBox::show(*error);
+    return !error;
+}
+
+bool CardIndexWindow::importFrom(const QString &file)
+{
+    PeopleStore *people = store();
+    if (!people)
+        return false;
+    if (people->isReadOnly()) {
+        ErrorBox::show(people->readOnlyMessage() + QStringLiteral(" Добавить в неё людей нельзя."));
+        return false;
+    }
+    const FileSaving::Loaded loaded = FileSaving::load(file, PeopleCsv::LargestFile, QStringLiteral("людей"));
+    if (loaded.error) {
+        ErrorBox::show(*loaded.error);
+        return false;
+    }
+    PeopleCsv::Table table = PeopleCsv::read(loaded.bytes);
+    if (!table.error.isEmpty()) {
+        ErrorBox::show(QStringLiteral("«%1»: %2").arg(FileSaving::shownPath(file), table.error));
+        return false;
+    }
+    PeopleCsv::checkRows(table);
+    if (!table.badRows.isEmpty() && !askAboutBadRows(this, file, table))
+        return false;
+    QList<Person> found;
+    found.reserve(table.people.size());
+    for (const PeopleCsv::Row &row : std::as_const(table.people))
+        found.append(row.person);
+
+    // The list is read again once the change is made or taken back.
+    model_->stopLoading();
+    QProgressDialog progress(QStringLiteral("Люди добавляются в картотеку…"), QStringLiteral("Отмена"), 0,
+                             static_cast<int>(found.size()), this);
+    progress.setObjectName(QStringLiteral("ImportProgress"));
+    progress.setWindowTitle(title_);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(200);
+    // Escape, or closing the dialog, cancels as the button does.
+    connect(&progress, &QDialog::rejected, &progress, &QProgressDialog::cancel);
+    progress.setValue(0);
+    // The window answers the keyboard between two steps, well within a frame.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    std::optional<PeopleStore::Imported> imported;
+    try {
+        imported = people->import(found, [&](qsizetype done, qsizetype) {
+            if (sinceEvents.elapsed() >= 10) {
+                progress.setValue(static_cast<int>(done));
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
+            return !progress.wasCanceled();
+        });
+    } catch (const PeopleError &e) {
+        progress.reset();
+        reload();
+        ErrorBox::show(QString::fromUtf8(e.what()));
+        return false;
+    }
+    progress.reset();
+    if (!imported) {
+        reload();
+        return false;
+    }
+    QMessageBox box(QMessageBox::Information, title_,
+                    QStringLiteral("Добавлено людей: %1. Уже были в картотеке: %2.")
+                        .arg(imported->added)
+                        .arg(imported->alreadyThere),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("ImportDone"));
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    Desktop::acceptSizesFromTheDesktop(&box);
+    const Person *before = current();
+    reload(before ? before->id : 0);
+    box.exec();
+    return true;
 }

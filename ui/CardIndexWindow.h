@@ -6,12 +6,14 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
 class CardIndexWindow;
 }
 class PeopleModel;
+class QAction;
 
 class CardIndexWindow : public QDialog
 {
@@ -39,6 +41,17 @@ public:
 
     const PeopleModel &model() const { return *model_; }
 
+    // Writes everyone in the index to the CSV table at `file`. Returns
+    // whether it was written; shows why when it was not.
+    bool exportTo(const QString &file);
+    // Adds the people of the CSV table at `file` to the index in one change,
+    // after listing the rows that cannot be added and asking whether to add
+    // the others; shows the progress, which can be cancelled, and then how
+    // many were added. Returns whether the change was made.
+    bool importFrom(const QString &file);
+    // Saves a copy of the index at `file`. Returns whether it was saved.
+    bool copyTo(const QString &file);
+
 signals:
     // The person was chosen to be shown in the main window.
     void personOpened(const Person &person);
@@ -48,6 +61,9 @@ public slots:
     void BtmAddClick();
     void BtmEditClick();
     void BtmDeleteClick();
+    void ExportClick();
+    void ImportClick();
+    void CopyClick();
 
 private:
     // The store, opened on first use; nullptr, after showing why, when it
@@ -63,9 +79,20 @@ private:
     void selectRow(int row);
     // The person at the current row, if any; shows nothing when there is none.
     const Person *current() const;
+    // The path the user picks in a file dialog titled `title`, showing the
+    // files of `filter`, starting at `suggested`; empty when cancelled.
+    QString askForFile(const QString &title, const QString &filter, const QString &suggested, bool saving);
+    // Refuses `file` as a target, after saying why, when it is the index's own.
+    bool isTheIndex(const QString &file);
+    // Saves what `bytesOf` makes of the index at `file`, whole or not at all;
+    // returns whether it was saved, after saying why when it was not.
+    bool saveAs(const QString &file, const QString &what,
+                const std::function<QByteArray(const PeopleStore &)> &bytesOf);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<Ui::CardIndexWindow> ui;
+    QAction *importAction_;
+    QAction *copyAction_;
     PeopleModel *model_;
     QString path_;
     std::unique_ptr<PeopleStore> store_;

@@ -1,0 +1,621 @@
+// The card index's people in and out: export and import through the store
+// and the CSV table, and the program's command line on the user's index
+// (the user's data folder pointed at the test's folder), with its copy.
+#include "PeopleFixture.h"
+#include "people/PeopleCsv.h"
+#include "people/PeopleStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(PeopleStore::Imported)
+
+namespace {
+
+// The people as the index holds them, without the ids it gave them.
+QList<Person> withoutIds(QList<Person> people)
+{
+    for (Person &p : people)
+        p.id = 0;
+    return people;
+}
+
+QList<Person> byName(QList<Person> people)
+{
+    std::sort(people.begin(), people.end(),
+              [](const Person &a, const Person &b) { return std::tie(a.name, a.date) < std::tie(b.name, b.date); });
+    return people;
+}
+
+QString longText(const QString &piece)
+{
+    QString text;
+    while (text.size() < 10000)
+        text += piece;
+    text.truncate(10000);
+    return text;
+}
+
+// Names and notes a table and a database are known to trip over.
+QList<QPair<const char *, QString>> hostileNames()
+{
+    return {
+        {"quotes", "O'Brien \"Шурик\" `б`"},
+        {"semicolons and commas", "Петров; Сидоров,, --"},
+        {"injection", "Robert'); DROP TABLE person;--"},
+        {"LIKE wildcards", "100% _готов_ \\ [a-z]*"},
+        {"emoji", "Мама 👩‍👧 🎂🇷🇺"},
+        {"control characters", QString("таб\tи\u00a0неразрывный\u200bпробел\x01\x1b[31m")},
+        {"line breaks", "строка 1\nстрока 2\r\nстрока 3\rконец"},
+        {"spaces around", "  Иванов  "},
+        {"formula =", "=СУММ(A1:A9)"},
+        {"formula +", "+7 900 000-00-00"},
+        {"formula -", "-1"},
+        {"formula @", "@home"},
+        {"apostrophe and formula", "''=1"},
+        {"10,000 characters", longText(QStringLiteral("Я'\"; DROP TABLE person;🙂,\r\n"))},
+    };
+}
+
+// A CSV table of `count` people made up for the purpose, many to an index.
+QByteArray manyPeople(int count)
+{
+    QList<Person> people;
+    people.reserve(count);
+    for (int i = 0; i < count; ++i)
+        people.append({0, QStringLiteral("Человек %1").arg(i),
+                       QStringLiteral("%1.05.1983").arg(1 + i % 28, 2, 10, QChar('0')),
+                       QStringLiteral("заметка %1").arg(i)});
+    return PeopleCsv::write(people);
+}
+
+} // namespace
+
+class TestPeopleImport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QTemporaryDir runtime;
+
+    // The user's card index, as the program finds it.
+    QString index() const { return dir->filePath("tessarion/people.sqlite"); }
+    QString file(const QString &name) const { return dir->filePath(name); }
+
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(file(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    }
+
+    void seed(const QList<Person> &people)
+    {
+        PeopleStore store(index());
+        for (const Person &p : people)
+            store.add(p);
+    }
+    QList<Person> stored() const { return withoutIds(PeopleStore(index()).all()); }
+    // What the index holds, or that there is none.
+    QStringList state() const
+    {
+        if (!QFileInfo::exists(index()))
+            return {"(no index)"};
+        RawFile raw(index());
+        QStringList s {raw.single("PRAGMA user_version").toString()};
+        try {
+            for (const Person &p : PeopleStore(index()).all())
+                s << p.name + '|' + p.date + '|' + p.note;
+        } catch (const PeopleError &e) {
+            s << QString::fromUtf8(e.what());
+        }
+        return s;
+    }
+
+    struct Run
+    {
+        int status = -1; // -1: it did not finish within a minute
+        QString out;
+        QString err;
+    };
+    // The program run with `arguments` as from a terminal without a display,
+    // its data folder being the test's folder.
+    Run run(const QStringList &arguments, const QString &dataHome = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("XDG_DATA_HOME", dataHome.isEmpty() ? dir->path() : dataHome);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir->path());
+        process.start(QStringLiteral(TESSARION_PROGRAM), arguments);
+        Run r;
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+            process.kill();
+            process.waitForFinished();
+            return r;
+        }
+        r.status = process.exitCode();
+        r.out = QString::fromUtf8(process.readAllStandardOutput());
+        r.err = QString::fromUtf8(process.readAllStandardError());
+        return r;
+    }
+
+    static QList<Person> neighbours()
+    {
+        return {{0, "Иванов Пётр", "25.05.1983", "сосед"}, {0, "Петрова Анна", "01.02.1990", ""}};
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        QVERIFY(QDir(dir->path()).mkpath("tessarion"));
+    }
+    void cleanup() { dir.reset(); }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const auto &[tag, name] : hostileNames())
+            QTest::newRow(tag) << name;
+    }
+
+    // A person exported and imported into an empty index comes back exactly:
+    // the name, the date and the note, whatever they hold.
+    void roundTrip()
+    {
+        QFETCH(QString, name);
+        const QList<Person> people {{0, name, "25.05.1983", name}, {0, "Сосед", "31.12.1999", name}};
+        seed(people);
+        const QByteArray bytes = PeopleCsv::write(PeopleStore(index()).all());
+
+        PeopleCsv::Table table = PeopleCsv::read(bytes);
+        QCOMPARE(table.error, QString());
+        PeopleCsv::checkRows(table);
+        QCOMPARE(table.badRows, QList<PeopleCsv::BadRow>());
+        QList<Person> found;
+        for (const PeopleCsv::Row &row : table.people)
+            found << row.person;
+        PeopleStore empty(file("empty/people.sqlite"));
+        QCOMPARE(*empty.import(found), (PeopleStore::Imported {2, 0}));
+        QCOMPARE(withoutIds(empty.all()), stored());
+    }
+
+    // The same through the command line: everyone exported, and imported into
+    // an empty index in another data folder.
+    void roundTripOnTheCommandLine()
+    {
+        QList<Person> people = neighbours();
+        for (const auto &[tag, name] : hostileNames())
+            people.append({0, name, "31.12.1999", name});
+        seed(people);
+        const Run exported = run({"--export-people", "все.csv"});
+        QCOMPARE(exported.err, QString());
+        QCOMPARE(exported.status, 0);
+        QCOMPARE(contents(file("все.csv")), PeopleCsv::write(PeopleStore(index()).all()));
+
+        const QString other = file("other");
+        const Run imported = run({"--import-people", file("все.csv")}, other);
+        QCOMPARE(imported.err, QString());
+        QCOMPARE(imported.status, 0);
+        QCOMPARE(imported.out, QStringLiteral("Добавлено людей: %1, уже были в картотеке: 0, пропущено строк с "
+                                              "ошибками: 0.\n")
+                                   .arg(people.size()));
+        QCOMPARE(withoutIds(PeopleStore(other + "/tessarion/people.sqlite").all()), stored());
+    }
+
+    // A table as a spreadsheet saves it: a byte-order mark, semicolons, CR LF,
+    // quoted fields with line breaks and an apostrophe before a formula.
+    void spreadsheetFile()
+    {
+        writeFile("таблица.csv",
+                  "\xEF\xBB\xBF"
+                  "\xD0\x98\xD0\xBC\xD1\x8F;\xD0\x94\xD0\xB0\xD1\x82\xD0\xB0 \xD1\x80\xD0\xBE\xD0\xB6\xD0"
+                  "\xB4\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x8F;\xD0\x97\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA"
+                  "\xD0\xB0\r\n" // Имя;Дата рождения;Заметка
+                      + QStringLiteral("Иванов Пётр;25.05.1983;сосед\r\n"
+                                       "\"Петров; Сидоров\";01.02.1990;\"строка 1\r\nстрока 2\"\r\n"
+                                       ";;\r\n"
+                                       "'=СУММ(A1);31.12.1999;\r\n")
+                            .toUtf8());
+        const Run r = run({"--import-people", "таблица.csv"});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, "Добавлено людей: 3, уже были в картотеке: 0, пропущено строк с ошибками: 0.\n");
+        const QList<Person> expected {{0, "=СУММ(A1)", "31.12.1999", ""},
+                                      {0, "Иванов Пётр", "25.05.1983", "сосед"},
+                                      {0, "Петров; Сидоров", "01.02.1990", "строка 1\r\nстрока 2"}};
+        QCOMPARE(byName(stored()), byName(expected));
+    }
+
+    // Someone with the name and the date of a person in the index, or of one
+    // before them in the same import, is not added again; a note does not
+    // make them someone else, a name spelt otherwise or another date does.
+    void duplicates()
+    {
+        seed(neighbours());
+        PeopleStore store(index());
+        const QList<Person> found {
+            {0, "Иванов Пётр", "25.05.1983", ""},               // in the index
+            {0, "Иванов Пётр", "25.05.1983", "другая заметка"}, // in the index
+            {0, "Иванов Пётр", "26.05.1983", ""},               // another date
+            {0, "иванов пётр", "25.05.1983", ""},               // spelt otherwise
+            {0, "Сидоров", "03.03.2003", "первый"},             // new
+            {0, "Сидоров", "03.03.2003", "второй"},             // the one before
+        };
+        QCOMPARE(*store.import(found), (PeopleStore::Imported {3, 3}));
+        QList<Person> expected = neighbours();
+        expected << found[2] << found[3] << found[4];
+        QCOMPARE(byName(withoutIds(store.all())), byName(expected));
+        // Imported again, everyone is there already.
+        QCOMPARE(*store.import(found), (PeopleStore::Imported {0, 6}));
+        QCOMPARE(store.all().size(), expected.size());
+    }
+
+    void cancelled_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("half way") << 500;
+        QTest::newRow("at the end, before the change is kept") << 1000;
+    }
+
+    // An import cancelled at any point writes nothing, and leaves the index
+    // ready for the next change.
+    void cancelled()
+    {
+        QFETCH(int, at);
+        seed(neighbours());
+        QList<Person> found;
+        for (int i = 0; i < 1000; ++i)
+            found.append({0, QStringLiteral("Новый %1").arg(i), "25.05.1983", ""});
+        PeopleStore store(index());
+        qsizetype lastDone = -1, lastTotal = -1;
+        const std::optional<PeopleStore::Imported> imported = store.import(found, [&](qsizetype done, qsizetype total) {
+            lastDone = done;
+            lastTotal = total;
+            return done < at;
+        });
+        QVERIFY(!imported);
+        QVERIFY2(lastDone >= at && lastDone < at + 64, qPrintable(QString::number(lastDone)));
+        QCOMPARE(lastTotal, 1000);
+        QCOMPARE(withoutIds(store.all()), stored());
+        QCOMPARE(byName(stored()), byName(neighbours()));
+        store.add({0, "Потом", "01.01.2001", ""});
+        QCOMPARE(stored().size(), 3);
+    }
+
+    // An import killed at random moments while it runs leaves the index
+    // exactly as it was, whole; one that got to its end, with everyone.
+    void killedMidImport()
+    {
+        constexpr int Kills = 12, Count = 20000;
+        writeFile("many.csv", manyPeople(Count));
+        seed(neighbours());
+        const QList<Person> before = stored();
+        auto *random = QRandomGenerator::global();
+        int midImport = 0;
+        for (int kill = 0; kill < Kills; ++kill) {
+            const QString path = file(QStringLiteral("kill-%1/people.sqlite").arg(kill));
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QVERIFY(QFile::copy(index(), path));
+            // Killed as soon as it tells of a point of the import chosen at
+            // random: at its start, anywhere on the way, or with everyone
+            // added and the change about to be kept.
+            const int at = kill == Kills - 1 ? Count : int(random->bounded(Count / 64)) * 64;
+            const QByteArray mark = "done " + QByteArray::number(at) + '\n';
+            QProcess importer;
+            importer.start(PEOPLE_WRITER, {path, "--import", file("many.csv")});
+            QVERIFY(importer.waitForStarted());
+            QByteArray output;
+            while (!output.contains(mark) && importer.waitForReadyRead(30000))
+                output += importer.readAllStandardOutput();
+            if (importer.state() != QProcess::NotRunning) {
+                importer.kill();
+                QVERIFY(importer.waitForFinished(10000));
+            }
+            output += importer.readAllStandardOutput();
+            QVERIFY2(output.contains(mark), output.right(200).constData());
+            {
+                RawFile raw(path);
+                QCOMPARE(raw.single("PRAGMA integrity_check").toString(), "ok");
+            }
+            const QList<Person> after = withoutIds(PeopleStore(path).all());
+            // Killed after the change was kept, the import is whole.
+            if (after.size() != before.size() || output.contains("imported\n")) {
+                QCOMPARE(after.size(), before.size() + Count);
+            } else {
+                QCOMPARE(after, before);
+                ++midImport;
+            }
+        }
+        QVERIFY2(midImport >= Kills / 2,
+                 qPrintable(QString("only %1 kills in the middle of the import").arg(midImport)));
+        qInfo("%d kills, %d of them in the middle of the import", Kills, midImport);
+    }
+
+    // Copies taken while another program adds people one after another:
+    // each one whole, a card index the program opens from the user's data
+    // folder, holding the first people of the writer's, at least all those
+    // it had reported before the copy began.
+    void copyWhileAnotherWrites()
+    {
+        seed({});
+        QProcess writer;
+        writer.start(PEOPLE_WRITER, {index(), "Пишущий ", "0"});
+        QVERIFY(writer.waitForStarted());
+        QList<int> reportedBefore;
+        for (int copy = 0; copy < 3; ++copy) {
+            QVERIFY(writer.waitForReadyRead(10000));
+            QTest::qWait(50);
+            reportedBefore << int(writer.readAllStandardOutput().count('\n'));
+            QVERIFY(QDir().mkpath(file(QStringLiteral("copy-%1/tessarion").arg(copy))));
+            const Run r = run({"--backup-people", file(QStringLiteral("copy-%1/tessarion/people.sqlite").arg(copy))});
+            QCOMPARE(r.err, QString());
+            QCOMPARE(r.status, 0);
+        }
+        writer.kill();
+        writer.waitForFinished();
+
+        int reported = 0;
+        for (int copy = 0; copy < 3; ++copy) {
+            reported += reportedBefore[copy];
+            const QString home = file(QStringLiteral("copy-%1").arg(copy));
+            const QString path = home + "/tessarion/people.sqlite";
+            {
+                RawFile raw(path);
+                QCOMPARE(raw.single("PRAGMA integrity_check").toString(), "ok");
+                QCOMPARE(raw.single("PRAGMA user_version").toInt(), PeopleStore::SchemaVersion);
+            }
+            QVERIFY(!QFileInfo::exists(path + "-wal"));
+            QStringList held;
+            for (const Person &p : PeopleStore(path).all())
+                held << p.name;
+            QVERIFY2(held.size() >= reported, qPrintable(QString("%1 < %2").arg(held.size()).arg(reported)));
+            QStringList prefix;
+            for (int i = 1; i <= held.size(); ++i)
+                prefix << QStringLiteral("Пишущий %1").arg(i);
+            std::sort(held.begin(), held.end());
+            std::sort(prefix.begin(), prefix.end());
+            QCOMPARE(held, prefix);
+            // The program opens it as the user's index.
+            const Run exported = run({"--export-people", file("from-copy.csv")}, home);
+            QCOMPARE(exported.err, QString());
+            QCOMPARE(exported.status, 0);
+        }
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+
+        const QString self = "tessarion/people.sqlite";
+        QTest::newRow("export: a folder") << "people" << QStringList {"--export-people", "folder"} << 1 << "это папка";
+        QTest::newRow("export: a named pipe")
+            << "people" << QStringList {"--export-people", "pipe"} << 1 << "это именованный канал";
+        QTest::newRow("export: onto the index")
+            << "people" << QStringList {"--export-people", self} << 1 << "файл самой картотеки";
+        QTest::newRow("export: a newer index")
+            << "newer" << QStringList {"--export-people", "a.csv"} << 1 << "более новой версией";
+        QTest::newRow("export: a foreign file")
+            << "foreign" << QStringList {"--export-people", "a.csv"} << 1 << "не является картотекой";
+        QTest::newRow("export: no index yet, none made")
+            << "none" << QStringList {"--export-people", "a.csv"} << 0 << "";
+
+        QTest::newRow("import: no such file")
+            << "people" << QStringList {"--import-people", "нет.csv"} << 1 << "нет такой папки или файла";
+        QTest::newRow("import: a folder") << "people" << QStringList {"--import-people", "folder"} << 1 << "это папка";
+        QTest::newRow("import: a named pipe")
+            << "people" << QStringList {"--import-people", "pipe"} << 1 << "это именованный канал";
+        QTest::newRow("import: over 64 MB")
+            << "people" << QStringList {"--import-people", "huge.csv"} << 1 << "файл больше 64 МБ";
+        QTest::newRow("import: an empty file")
+            << "people" << QStringList {"--import-people", "empty.csv"} << 2 << "«empty.csv»: Файл пуст";
+        QTest::newRow("import: a PDF") << "people" << QStringList {"--import-people", "report.pdf"} << 2
+                                       << "Файл не текстовый";
+        QTest::newRow("import: Windows-1251") << "people" << QStringList {"--import-people", "cp1251.csv"} << 2
+                                              << "Похоже, файл в кодировке Windows-1251";
+        QTest::newRow("import: another table")
+            << "people" << QStringList {"--import-people", "other.csv"} << 2 << "Это не таблица картотеки";
+        QTest::newRow("import: bad rows")
+            << "people" << QStringList {"--import-people", "bad.csv"} << 2 << "Ничего не добавлено";
+        QTest::newRow("import: a newer index")
+            << "newer" << QStringList {"--import-people", "good.csv"} << 1 << "более новой версией";
+        QTest::newRow("import: a foreign file")
+            << "foreign" << QStringList {"--import-people", "good.csv"} << 1 << "не является картотекой";
+        QTest::newRow("import: the index busy")
+            << "busy" << QStringList {"--import-people", "good.csv"} << 1 << "занята другой программой";
+
+        QTest::newRow("copy: no index") << "none" << QStringList {"--backup-people", "c.sqlite"} << 1 << "ещё нет";
+        QTest::newRow("copy: a folder") << "people" << QStringList {"--backup-people", "folder"} << 1 << "это папка";
+        QTest::newRow("copy: a named pipe")
+            << "people" << QStringList {"--backup-people", "pipe"} << 1 << "это именованный канал";
+        QTest::newRow("copy: onto the index")
+            << "people" << QStringList {"--backup-people", self} << 1 << "файл самой картотеки";
+        QTest::newRow("copy: onto the index's log")
+            << "people" << QStringList {"--backup-people", self + "-wal"} << 1 << "файл самой картотеки";
+        QTest::newRow("copy: a newer index")
+            << "newer" << QStringList {"--backup-people", "c.sqlite"} << 1 << "более новой версией";
+
+        QTest::newRow("no file named") << "people" << QStringList {"--import-people"} << 2 << "--import-people";
+        QTest::newRow("two at once") << "people"
+                                     << QStringList {"--export-people", "a.csv", "--import-people", "good.csv"} << 2
+                                     << "не действуют вместе";
+        QTest::newRow("--skip-bad-rows alone")
+            << "people" << QStringList {"--skip-bad-rows"} << 2 << "только вместе с --import-people";
+        QTest::newRow("--skip-bad-rows with export")
+            << "people" << QStringList {"--export-people", "a.csv", "--skip-bad-rows"} << 2
+            << "только вместе с --import-people";
+        QTest::newRow("an extra argument")
+            << "people" << QStringList {"--backup-people", "c.sqlite", "лишнее"} << 2 << "Лишний аргумент";
+    }
+
+    // Each way the three options fail: the status, a message that says why,
+    // and the index left as it was (or not made).
+    void commandLine()
+    {
+        QFETCH(QString, index);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+
+        if (index != "none")
+            seed(neighbours());
+        if (index == "newer" || index == "foreign") {
+            RawFile raw(this->index());
+            QVERIFY(raw.exec(index == "newer" ? "PRAGMA user_version = 2" : "DROP TABLE person"));
+            if (index == "foreign")
+                QVERIFY(raw.exec("CREATE TABLE other (x)"));
+        }
+        QVERIFY(QDir(dir->path()).mkdir("folder"));
+        QCOMPARE(::mkfifo(QFile::encodeName(file("pipe")).constData(), 0600), 0);
+        writeFile("empty.csv", "");
+        writeFile("report.pdf", QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Length 8 >>\nstream\n\x00\x01\x02"
+                                           "\x03xyz\nendstream\n",
+                                           60));
+        // "Иванов,25.05.1983" under the header, in Windows-1251.
+        writeFile("cp1251.csv",
+                  "\xC8\xEC\xFF,\xC4\xE0\xF2\xE0 \xF0\xEE\xE6\xE4\xE5\xED\xE8\xFF,\xC7\xE0\xEC\xE5\xF2\xEA"
+                  "\xE0\r\n\xC8\xE2\xE0\xED\xEE\xE2,25.05.1983,\r\n");
+        writeFile("other.csv", "a,b,c\r\n1,2,3\r\n");
+        writeFile("good.csv", PeopleCsv::write({{0, "Сидоров", "03.03.2003", ""}}));
+        writeFile("bad.csv", PeopleCsv::write({{0, "Сидоров", "03.03.2003", ""}, {0, "Козлов", "2003-03-03", ""}}));
+        {
+            QFile huge(file("huge.csv"));
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.resize(64 * 1024 * 1024 + 1)); // sparse: nothing on the disk
+        }
+        QProcess holder;
+        if (index == "busy") {
+            holder.start(PEOPLE_WRITER, {this->index(), "--hold"});
+            QVERIFY(holder.waitForReadyRead(10000));
+            QCOMPARE(holder.readAllStandardOutput(), "holding\n");
+        }
+        const QStringList before = index == "busy" ? QStringList() : state();
+
+        const Run r = run(arguments);
+        if (index == "busy") {
+            holder.closeWriteChannel();
+            QVERIFY(holder.waitForFinished(10000));
+        }
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.out, QString());
+        if (index != "busy")
+            QCOMPARE(state(), before);
+        if (index == "busy")
+            QCOMPARE(byName(stored()), byName(neighbours()));
+        QCOMPARE(QFileInfo(file("pipe")).isFile(), false);
+        QVERIFY(QFileInfo(file("folder")).isDir());
+    }
+
+    // Rows that cannot be added are each listed with their line and why, in
+    // the order of the file: nothing is added, or with --skip-bad-rows the others.
+    void skipBadRows()
+    {
+        seed(neighbours());
+        writeFile("bad.csv", QStringLiteral("Имя,Дата рождения,Заметка\r\n"
+                                            "Сидоров,03.03.2003,\r\n"
+                                            "Козлов,2003-03-03,\r\n"
+                                            ",01.01.2001,без имени\r\n"
+                                            "Лишний,01.01.2001,заметка,ещё поле\r\n"
+                                            "\"Многострочный\r\nчеловек\",04.04.2004,\r\n"
+                                            "Ёлкин,1.1.2001,\r\n")
+                                 .toUtf8());
+        const QStringList listed {
+            "«bad.csv», строка 3: Неверная дата «2003-03-03»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.",
+            "«bad.csv», строка 4: Введите имя.",
+            "«bad.csv», строка 5: Полей больше, чем столбцов",
+            "«bad.csv», строка 8: Неверная дата «1.1.2001»",
+        };
+        const auto check = [&listed](const QString &err) {
+            const QStringList lines = err.split('\n', Qt::SkipEmptyParts);
+            QVERIFY2(lines.size() >= listed.size(), qPrintable(err));
+            for (int i = 0; i < listed.size(); ++i)
+                QVERIFY2(lines[i].startsWith(listed[i]), qPrintable(lines[i]));
+        };
+        const QStringList before = state();
+        const Run refused = run({"--import-people", "bad.csv"});
+        check(refused.err);
+        QVERIFY(refused.err.contains("Строк с ошибками: 4. Ничего не добавлено"));
+        QCOMPARE(refused.status, 2);
+        QCOMPARE(refused.out, QString());
+        QCOMPARE(state(), before);
+
+        const Run skipped = run({"--import-people", "bad.csv", "--skip-bad-rows"});
+        check(skipped.err);
+        QCOMPARE(skipped.err.count('\n'), listed.size());
+        QCOMPARE(skipped.status, 0);
+        QCOMPARE(skipped.out, "Добавлено людей: 2, уже были в картотеке: 0, пропущено строк с ошибками: 4.\n");
+        QList<Person> expected = neighbours();
+        expected << Person {0, "Сидоров", "03.03.2003", ""} << Person {0, "Многострочный\r\nчеловек", "04.04.2004", ""};
+        QCOMPARE(byName(stored()), byName(expected));
+    }
+
+    void hostileInput_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<Person>>("added");
+        QTest::addColumn<QString>("message");
+
+        const QByteArray header = QStringLiteral("Имя,Дата рождения,Заметка\r\n").toUtf8();
+        QTest::newRow("formula cells") << header + "'=1+2,01.01.1990,'+7 900\r\n'@x,02.02.1990,'-1\r\n"
+                                       << 0
+                                       << QList<Person> {{0, "=1+2", "01.01.1990", "+7 900"},
+                                                         {0, "@x", "02.02.1990", "-1"}}
+                                       << "";
+        const QString long1 = longText("Я\"; ,🙂"), long2 = longText("заметка\r\n");
+        QTest::newRow("10,000 characters") << PeopleCsv::write({{0, long1, "25.05.1983", long2}}) << 0
+                                           << QList<Person> {{0, long1, "25.05.1983", long2}} << "";
+        QTest::newRow("control characters")
+            << header + "\"\x1b[31mкрасный\x07\",25.05.1983,\"\x01\x02\"\r\n"
+            << 0 << QList<Person> {{0, "\x1b[31mкрасный\x07", "25.05.1983", "\x01\x02"}} << "";
+        QTest::newRow("control characters in a bad row") << header + "Иванов,\"\x1b[2J\",\r\n"
+                                                         << 2 << QList<Person> {} << "Неверная дата «";
+        QTest::newRow("a 10,000-character bad date") << header + "Иванов,\"" + longText("1").toUtf8() + "\",\r\n"
+                                                     << 2 << QList<Person> {} << "Неверная дата «111";
+    }
+
+    // Odd input is imported exactly or refused, and a message never carries
+    // a control character or a field of any length to the terminal.
+    void hostileInput()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        QFETCH(QList<Person>, added);
+        QFETCH(QString, message);
+        writeFile("in.csv", bytes);
+        const Run r = run({"--import-people", "in.csv"});
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(r.err.size() < 1000, qPrintable(QString::number(r.err.size())));
+        for (const QChar c : r.err)
+            QVERIFY2(c == '\n' || (c >= ' ' && c != QChar(0x7f)), qPrintable(r.err));
+        QCOMPARE(byName(stored()), byName(added));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPeopleImport)
+#include "tst_peopleimport.moc"
