@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -227,16 +228,19 @@ class TestCardIndexWindow : public QObject
         return index.isValid() ? window->model().person(index.row()).name : QString();
     }
 
-    // Runs `answer` on the next modal dialog once it is shown; a dialog the
-    // answer leaves open is then cancelled, and `stayedOpen` says so.
+    // Runs `answer` on the next modal dialog once it is shown, a progress
+    // dialog aside; a dialog the answer leaves open is then cancelled, and
+    // `stayedOpen` says so.
     void whenDialog(std::function<void(QDialog *)> answer, bool *stayedOpen = nullptr)
     {
-        QTimer::singleShot(0, pending.get(), [answer = std::move(answer), stayedOpen] {
+        const QPointer<QWidget> open = QApplication::activeModalWidget();
+        auto *poll = new QTimer(pending.get());
+        poll->callOnTimeout([poll, open, answer = std::move(answer), stayedOpen] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                qWarning("no dialog is open");
+            if (!dialog || dialog == open || qobject_cast<QProgressDialog *>(dialog))
                 return;
-            }
+            poll->stop();
+            poll->deleteLater();
             dialog->activateWindow();
             if (!QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }))
                 qWarning("the dialog is not active");
@@ -246,6 +250,7 @@ class TestCardIndexWindow : public QObject
             if (dialog->isVisible())
                 dialog->reject();
         });
+        poll->start(5);
     }
 
     // Fills the person dialog, the name and the note, then the date as digits
@@ -1115,28 +1120,45 @@ private slots:
         QCOMPARE(listed(), names(stored()));
     }
 
-    // A long import shows its progress over the window, and Escape cancels
-    // it: nothing is added.
+    void importCancelled_data()
+    {
+        QTest::addColumn<QString>("progress");
+        QTest::addColumn<int>("rows");
+        // A table of 20 MB takes a while to read: the window answers
+        // meanwhile, and says so.
+        QTest::newRow("while the file is read") << "ReadingProgress" << 400000;
+        QTest::newRow("while people are added") << "ImportProgress" << 60000;
+    }
+
+    // A long import shows its progress over the window, first of reading the
+    // file and then of adding the people, and Escape cancels either: nothing
+    // is added.
     void importCancelled()
     {
+        QFETCH(QString, progress);
+        QFETCH(int, rows);
         seed(neighbours());
         showWindow();
         QList<Person> many;
-        for (int i = 0; i < 60000; ++i)
+        for (int i = 0; i < rows; ++i)
             many.append({0, QStringLiteral("Человек %1").arg(i), "25.05.1983", ""});
         const QString file = dir->filePath("many.csv");
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(PeopleCsv::write(many));
         out.close();
+        many.clear();
         bool shown = false;
         QTimer canceller;
-        canceller.callOnTimeout([&shown] {
-            auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-            if (!progress || !progress->isVisible() || progress->value() <= 0)
+        canceller.callOnTimeout([&shown, progress] {
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != progress || !dialog->isVisible())
+                return;
+            // Adding shows how far it has come.
+            if (progress == "ImportProgress" && dialog->value() <= 0)
                 return;
             shown = true;
-            QTest::keyClick(progress, Qt::Key_Escape);
+            QTest::keyClick(dialog, Qt::Key_Escape);
         });
         canceller.start(5);
         QVERIFY(!window->importFrom(file));

@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,9 +26,11 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -94,6 +97,52 @@ bool askAboutBadRows(QWidget *parent, const QString &file, const PeopleCsv::Tabl
     dialog.resize(560, 320);
     Desktop::acceptSizesFromTheDesktop(&dialog);
     return dialog.exec() == QDialog::Accepted && !table.people.isEmpty();
+}
+
+// The file of an import as read, and its table as read and checked.
+struct TableRead
+{
+    FileSaving::Loaded loaded;
+    PeopleCsv::Table table;
+};
+
+// Reads and checks the table at `file`, showing over `window` that it is
+// being read; nullptr when the user cancelled. A table of tens of megabytes
+// takes seconds: it is read away from the window, which meanwhile answers.
+std::shared_ptr<const TableRead> readTable(QWidget *window, const QString &title, const QString &file)
+{
+    auto read = std::make_shared<TableRead>();
+    QThread *reader = QThread::create([read, file] {
+        read->loaded = FileSaving::load(file, PeopleCsv::LargestFile, QStringLiteral("людей"));
+        if (read->loaded.error)
+            return;
+        read->table = PeopleCsv::read(read->loaded.bytes);
+        read->loaded.bytes.clear();
+        if (read->table.error.isEmpty())
+            PeopleCsv::checkRows(read->table);
+    });
+    // A reading that was cancelled ends on its own, and then goes.
+    QObject::connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    QProgressDialog progress(QStringLiteral("Файл читается…"), QStringLiteral("Отмена"), 0, 0, window);
+    progress.setObjectName(QStringLiteral("ReadingProgress"));
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(200);
+    // From now: shown if the reading takes longer than that.
+    progress.setValue(0);
+    QEventLoop waiting;
+    bool done = false;
+    QObject::connect(reader, &QThread::finished, &waiting, [&done, &waiting] {
+        done = true;
+        waiting.quit();
+    });
+    QObject::connect(&progress, &QProgressDialog::canceled, &waiting, &QEventLoop::quit);
+    // Escape, or closing the dialog, cancels as the button does.
+    QObject::connect(&progress, &QDialog::rejected, &progress, &QProgressDialog::cancel);
+    reader->start();
+    waiting.exec();
+    progress.reset();
+    return done ? read : nullptr;
 }
 
 } // namespace
@@ -466,17 +515,18 @@ bool CardIndexWindow::importFrom(const QString &file)
         ErrorBox::show(people->readOnlyMessage() + QStringLiteral(" Добавить в неё людей нельзя."));
         return false;
     }
-    const FileSaving::Loaded loaded = FileSaving::load(file, PeopleCsv::LargestFile, QStringLiteral("людей"));
-    if (loaded.error) {
-        ErrorBox::show(*loaded.error);
+    const std::shared_ptr<const TableRead> read = readTable(this, title_, file);
+    if (!read)
+        return false;
+    if (read->loaded.error) {
+        ErrorBox::show(*read->loaded.error);
         return false;
     }
-    PeopleCsv::Table table = PeopleCsv::read(loaded.bytes);
+    const PeopleCsv::Table &table = read->table;
     if (!table.error.isEmpty()) {
         ErrorBox::show(QStringLiteral("«%1»: %2").arg(FileSaving::shownPath(file), table.error));
         return false;
     }
-    PeopleCsv::checkRows(table);
     if (!table.badRows.isEmpty() && !askAboutBadRows(this, file, table))
         return false;
     QList<Person> found;
