@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(PeopleStore::Imported)
 
@@ -85,6 +87,8 @@ class TestPeopleImport : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
+    // Whether run() starts the program as an ordinary user when the tests run as root.
+    bool asOrdinaryUser = false;
     QTemporaryDir runtime;
 
     // The user's card index, as the program finds it.
@@ -144,7 +148,14 @@ class TestPeopleImport : public QObject
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir->path());
-        process.start(QStringLiteral(TESSARION_PROGRAM), arguments);
+        if (asOrdinaryUser && ::getuid() == 0) {
+            // Root may write whatever the permissions say.
+            process.start(QStringLiteral("setpriv"), QStringList {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                                                  QStringLiteral(TESSARION_PROGRAM)}
+                                                         + arguments);
+        } else {
+            process.start(QStringLiteral(TESSARION_PROGRAM), arguments);
+        }
         Run r;
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
             process.kill();
@@ -169,7 +180,14 @@ private slots:
         QVERIFY(dir->isValid());
         QVERIFY(QDir(dir->path()).mkpath("tessarion"));
     }
-    void cleanup() { dir.reset(); }
+    void cleanup()
+    {
+        asOrdinaryUser = false;
+        // A folder made read-only is emptied by its owner only once writable again.
+        for (const QString &folder : {dir->path(), file("tessarion")})
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        dir.reset();
+    }
 
     void roundTrip_data()
     {
@@ -444,6 +462,8 @@ private slots:
             << "newer" << QStringList {"--import-people", "good.csv"} << 1 << "более новой версией";
         QTest::newRow("import: a foreign file")
             << "foreign" << QStringList {"--import-people", "good.csv"} << 1 << "не является картотекой";
+        QTest::newRow("import: a read-only index")
+            << "read-only" << QStringList {"--import-people", "good.csv"} << 1 << "открыта только для чтения";
         QTest::newRow("import: the index busy")
             << "busy" << QStringList {"--import-people", "good.csv"} << 1 << "занята другой программой";
 
@@ -455,6 +475,8 @@ private slots:
             << "people" << QStringList {"--backup-people", self} << 1 << "файл самой картотеки";
         QTest::newRow("copy: onto the index's log")
             << "people" << QStringList {"--backup-people", self + "-wal"} << 1 << "файл самой картотеки";
+        QTest::newRow("copy: a read-only index")
+            << "read-only" << QStringList {"--backup-people", "c.sqlite"} << 1 << "открыта только для чтения";
         QTest::newRow("copy: a newer index")
             << "newer" << QStringList {"--backup-people", "c.sqlite"} << 1 << "более новой версией";
 
@@ -505,6 +527,16 @@ private slots:
             QFile huge(file("huge.csv"));
             QVERIFY(huge.open(QIODevice::WriteOnly));
             QVERIFY(huge.resize(64 * 1024 * 1024 + 1)); // sparse: nothing on the disk
+        }
+        if (index == "read-only") {
+            if (::getuid() == 0 && QStandardPaths::findExecutable("setpriv").isEmpty())
+                QSKIP("setpriv is missing: it runs the program as an ordinary user, for whom the index is read-only");
+            // The index readable by all, its file and its folder writable by no one but root.
+            for (const QString &path : {dir->path(), file("tessarion")})
+                QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                        | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+            QVERIFY(QFile::setPermissions(this->index(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            asOrdinaryUser = true;
         }
         QProcess holder;
         if (index == "busy") {
