@@ -299,15 +299,21 @@ bool CardIndexWindow::showIndex()
     return true;
 }
 
-bool CardIndexWindow::saveDate(const QString &date)
+PeopleStore *CardIndexWindow::changeableStore(const QString &refused)
 {
     PeopleStore *people = store();
+    if (people && people->isReadOnly()) {
+        ErrorBox::show(people->readOnlyMessage() + QLatin1Char(' ') + refused);
+        return nullptr;
+    }
+    return people;
+}
+
+bool CardIndexWindow::saveDate(const QString &date)
+{
+    PeopleStore *people = changeableStore(QStringLiteral("Сохранить в неё дату нельзя."));
     if (!people)
         return false;
-    if (people->isReadOnly()) {
-        ErrorBox::show(people->readOnlyMessage() + QStringLiteral(" Сохранить в неё дату нельзя."));
-        return false;
-    }
     PersonDialog dialog(QStringLiteral("Сохранить в картотеку"), Person {0, {}, date, {}},
                         PersonDialog::DateField::Fixed, parentWidget());
     qint64 id = 0;
@@ -508,13 +514,9 @@ bool CardIndexWindow::saveAs(const QString &file, const QString &what,
 
 bool CardIndexWindow::importFrom(const QString &file)
 {
-    PeopleStore *people = store();
+    PeopleStore *people = changeableStore(QStringLiteral("Добавить в неё людей нельзя."));
     if (!people)
         return false;
-    if (people->isReadOnly()) {
-        ErrorBox::show(people->readOnlyMessage() + QStringLiteral(" Добавить в неё людей нельзя."));
-        return false;
-    }
     const std::shared_ptr<const TableRead> read = readTable(this, title_, file);
     if (!read)
         return false;

@@ -70,6 +70,9 @@ private:
     // cannot be. A read-only one is opened again, in case it has been made
     // writable since.
     PeopleStore *store();
+    // The store, when it can be changed; else nullptr, after showing why: it
+    // could not be opened, or it is read-only, which is said with `refused`.
+    PeopleStore *changeableStore(const QString &refused);
     // Whether people can be added, changed and deleted.
     bool canChange() const { return store_ && !store_->isReadOnly(); }
     void updateActions();
