@@ -146,6 +146,11 @@ try:
         swaymsg(f'[title="^{title}$"]', "fullscreen", "disable")
         check(f"{title}: full screen and back leaves the program running", settle(program.running, 1), True)
     keys("Escape")
+    wait_for("the help window to close", lambda: "Справка" not in titles())
+    # As a person would, a moment later: Qt 6.4's Wayland platform can still
+    # be handling the last frames of a window just closed, and it has a race
+    # of its own between those and the program's end.
+    time.sleep(0.5)
     swaymsg(f'[title="^{MAIN}$"]', "kill")
     check("the program ends with its main window", program.process.wait(timeout=10), 0)
     check("the program wrote no warning", program.errors(), [])
