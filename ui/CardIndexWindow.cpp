@@ -138,11 +138,16 @@ std::shared_ptr<const TableRead> readTable(QWidget *window, const QString &title
     });
     QObject::connect(&progress, &QProgressDialog::canceled, &waiting, &QEventLoop::quit);
     // Escape, or closing the dialog, cancels as the button does.
-    QObject::connect(&progress, &QDialog::rejected, &progress, &QProgressDialog::cancel);
+    QObject::connect(&progress, &QDialog::rejected, &waiting, [&progress, &waiting] {
+        progress.cancel();
+        waiting.quit();
+    });
     reader->start();
     waiting.exec();
+    // A cancel wins over a reading that ended at the same moment.
+    const bool cancelled = progress.wasCanceled();
     progress.reset();
-    return done ? read : nullptr;
+    return done && !cancelled ? read : nullptr;
 }
 
 } // namespace
