@@ -181,12 +181,28 @@ private:
     QString name_;
 };
 
-// `value` as bound: Qt binds a null string as NULL, and an empty text is
-// still text here.
-QVariant bound(const QVariant &value)
+// `sql` made ready to run on `db`; an error is raised as a PeopleError naming
+// the file at `path`.
+QSqlQuery prepared(const QSqlDatabase &db, const QString &path, const QString &sql)
 {
-    const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
-    return nullText ? QVariant(QStringLiteral("")) : value;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw PeopleError(failureMessage(path, query.lastError()));
+    return query;
+}
+
+// Runs the prepared `query` with `values` bound to its placeholders in order;
+// an error is raised as a PeopleError naming the file at `path`.
+void execute(QSqlQuery &query, const QString &path, std::initializer_list<QVariant> values)
+{
+    for (const QVariant &value : values) {
+        // Qt binds a null string as NULL; an empty text is still text here.
+        const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+        query.addBindValue(nullText ? QVariant(QStringLiteral("")) : value);
+    }
+    if (!query.exec())
+        throw PeopleError(failureMessage(path, query.lastError()));
 }
 
 // Runs `sql` on `db` with `values` bound to its placeholders in order; an
@@ -194,14 +210,8 @@ QVariant bound(const QVariant &value)
 QSqlQuery exec(const QSqlDatabase &db, const QString &path, const QString &sql,
                std::initializer_list<QVariant> values = {})
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw PeopleError(failureMessage(path, query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(bound(value));
-    if (!query.exec())
-        throw PeopleError(failureMessage(path, query.lastError()));
+    QSqlQuery query = prepared(db, path, sql);
+    execute(query, path, values);
     return query;
 }
 
@@ -483,21 +493,15 @@ std::optional<PeopleStore::Imported> PeopleStore::import(const QList<Person> &pe
     constexpr qsizetype Step = 64;
     refuseChanges();
     const QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    const auto prepared = [this, &db](const QString &sql) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            throw PeopleError(failureMessage(path_, query.lastError()));
-        return query;
-    };
     // Reading and adding under one write lock, nobody else's change can come
     // between the look for a person and their adding.
     run(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         QSqlQuery find =
-            prepared(QStringLiteral("SELECT 1 FROM person WHERE name_key = ? AND name = ? AND birth_date = ? LIMIT 1"));
-        QSqlQuery insert =
-            prepared(QStringLiteral("INSERT INTO person (name, birth_date, note, name_key) VALUES (?, ?, ?, ?)"));
+            prepared(db, path_,
+                     QStringLiteral("SELECT 1 FROM person WHERE name_key = ? AND name = ? AND birth_date = ? LIMIT 1"));
+        QSqlQuery insert = prepared(
+            db, path_, QStringLiteral("INSERT INTO person (name, birth_date, note, name_key) VALUES (?, ?, ?, ?)"));
         Imported imported;
         const qsizetype total = people.size();
         for (qsizetype done = 0; done <= total; ++done) {
@@ -509,21 +513,14 @@ std::optional<PeopleStore::Imported> PeopleStore::import(const QList<Person> &pe
                 break;
             const Person &person = people[done];
             const QString key = folded(person.name);
-            for (const QVariant &value : {QVariant(key), QVariant(person.name), QVariant(person.date)})
-                find.addBindValue(bound(value));
-            if (!find.exec())
-                throw PeopleError(failureMessage(path_, find.lastError()));
+            execute(find, path_, {key, person.name, person.date});
             const bool there = find.next();
             find.finish();
             if (there) {
                 ++imported.alreadyThere;
                 continue;
             }
-            for (const QVariant &value :
-                 {QVariant(person.name), QVariant(person.date), QVariant(person.note), QVariant(key)})
-                insert.addBindValue(bound(value));
-            if (!insert.exec())
-                throw PeopleError(failureMessage(path_, insert.lastError()));
+            execute(insert, path_, {person.name, person.date, person.note, key});
             ++imported.added;
         }
         run(QStringLiteral("COMMIT"));
