@@ -182,13 +182,9 @@ int importPeople(const QString &file, bool skipBadRows)
     const std::unique_ptr<PeopleStore> store = openIndex();
     if (!store)
         return 1;
-    QList<Person> people;
-    people.reserve(table.people.size());
-    for (const PeopleCsv::Row &row : std::as_const(table.people))
-        people.append(row.person);
     PeopleStore::Imported imported;
     try {
-        imported = *store->import(people);
+        imported = *store->import(PeopleCsv::peopleOf(table));
     } catch (const PeopleError &e) {
         complain(QString::fromUtf8(e.what()));
         return 1;

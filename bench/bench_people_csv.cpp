@@ -74,11 +74,7 @@ int main(int argc, char *argv[])
         }
         PeopleCsv::Table read = PeopleCsv::read(loaded.bytes);
         PeopleCsv::checkRows(read);
-        QList<Person> people;
-        people.reserve(read.people.size());
-        for (const PeopleCsv::Row &row : std::as_const(read.people))
-            people.append(row.person);
-        const PeopleStore::Imported imported = *empty.import(people);
+        const PeopleStore::Imported imported = *empty.import(PeopleCsv::peopleOf(read));
         const qint64 importedMs = timer.elapsed();
 
         const bool same = read.error.isEmpty() && read.badRows.isEmpty() && imported.added == count

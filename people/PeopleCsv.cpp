@@ -406,6 +406,15 @@ std::optional<QString> check(const Person &person)
     return std::nullopt;
 }
 
+QList<Person> peopleOf(const Table &table)
+{
+    QList<Person> people;
+    people.reserve(table.people.size());
+    for (const Row &row : table.people)
+        people.append(row.person);
+    return people;
+}
+
 void checkRows(Table &table)
 {
     QList<Row> kept;

@@ -107,6 +107,9 @@ Table read(const QByteArray &bytes);
 // field takes and the grid can be drawn for, DD.MM.YYYY in digits.
 std::optional<QString> check(const Person &person);
 
+// The people of `table`'s rows, in their order.
+QList<Person> peopleOf(const Table &table);
+
 // Moves the people of `table` that check() refuses to its bad rows, with
 // check()'s reason, keeping both lists in the order of the file.
 void checkRows(Table &table);

@@ -48,9 +48,7 @@ int import(const QString &path, const QString &table)
         std::fputs("cannot read the table\n", stderr);
         return 1;
     }
-    QList<Person> people;
-    for (const PeopleCsv::Row &row : PeopleCsv::read(file.readAll()).people)
-        people.append(row.person);
+    const QList<Person> people = PeopleCsv::peopleOf(PeopleCsv::read(file.readAll()));
     try {
         PeopleStore store(path, 10000);
         store.import(people, [](qsizetype done, qsizetype) {

@@ -209,11 +209,8 @@ private slots:
         QCOMPARE(table.error, QString());
         PeopleCsv::checkRows(table);
         QCOMPARE(table.badRows, QList<PeopleCsv::BadRow>());
-        QList<Person> found;
-        for (const PeopleCsv::Row &row : table.people)
-            found << row.person;
         PeopleStore empty(file("empty/people.sqlite"));
-        QCOMPARE(*empty.import(found), (PeopleStore::Imported {2, 0}));
+        QCOMPARE(*empty.import(PeopleCsv::peopleOf(table)), (PeopleStore::Imported {2, 0}));
         QCOMPARE(withoutIds(empty.all()), stored());
     }
 

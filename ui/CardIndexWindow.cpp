@@ -536,10 +536,7 @@ bool CardIndexWindow::importFrom(const QString &file)
     }
     if (!table.badRows.isEmpty() && !askAboutBadRows(this, file, table))
         return false;
-    QList<Person> found;
-    found.reserve(table.people.size());
-    for (const PeopleCsv::Row &row : std::as_const(table.people))
-        found.append(row.person);
+    const QList<Person> found = PeopleCsv::peopleOf(table);
 
     // The list is read again once the change is made or taken back.
     model_->stopLoading();
