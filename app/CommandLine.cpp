@@ -1,6 +1,8 @@
 // The program's command line.
 #include "CommandLine.h"
 
+#include "Console.h"
+
 #include "people/PeopleCsv.h"
 #include "people/PeopleStore.h"
 #include "report/FileSaving.h"
@@ -15,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -24,29 +25,16 @@ namespace CommandLine {
 
 namespace {
 
-// Writes `text` to `stream`, all of it out of the C library's buffer.
-// Returns 0, or the error that stopped it.
-int write(std::FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    errno = 0;
-    if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream)
-            != static_cast<std::size_t>(bytes.size())
-        || std::fflush(stream) != 0)
-        return errno != 0 ? errno : EIO;
-    return 0;
-}
-
 // A message on standard error, its control characters made visible.
 void complain(const QString &message)
 {
-    write(stderr, FileSaving::forTerminal(message) + QLatin1Char('\n'));
+    Console::write(stderr, FileSaving::forTerminal(message) + QLatin1Char('\n'));
 }
 
 // Writes `text` to standard output: 0, or 1 with a message when not all of it got there.
 int answer(const QString &text)
 {
-    if (const int error = write(stdout, text)) {
+    if (const int error = Console::write(stdout, text)) {
         complain(QStringLiteral("Не удалось записать в стандартный вывод (%1).").arg(FileSaving::systemError(error)));
         return 1;
     }
