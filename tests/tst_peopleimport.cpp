@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,8 +89,10 @@ class TestPeopleImport : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
-    // Whether run() starts the program as an ordinary user when the tests run as root.
+    // Whether run() starts the program as an ordinary user, nobody, when the
+    // tests run as root; and the groups it is then a member of besides nogroup.
     bool asOrdinaryUser = false;
+    QString ordinaryGroups;
     QTemporaryDir runtime;
 
     // The user's card index, as the program finds it.
@@ -150,9 +154,11 @@ class TestPeopleImport : public QObject
         process.setWorkingDirectory(dir->path());
         if (asOrdinaryUser && ::getuid() == 0) {
             // Root may write whatever the permissions say.
-            process.start(QStringLiteral("setpriv"), QStringList {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                                                  QStringLiteral(TESSARION_PROGRAM)}
-                                                         + arguments);
+            process.start(QStringLiteral("setpriv"),
+                          QStringList {"--reuid=nobody", "--regid=nogroup",
+                                       ordinaryGroups.isEmpty() ? "--clear-groups" : "--groups=" + ordinaryGroups,
+                                       QStringLiteral(TESSARION_PROGRAM)}
+                              + arguments);
         } else {
             process.start(QStringLiteral(TESSARION_PROGRAM), arguments);
         }
@@ -183,6 +189,7 @@ private slots:
     void cleanup()
     {
         asOrdinaryUser = false;
+        ordinaryGroups.clear();
         // A folder made read-only is emptied by its owner only once writable again.
         for (const QString &folder : {dir->path(), file("tessarion")})
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -416,6 +423,85 @@ private slots:
             QCOMPARE(exported.err, QString());
             QCOMPARE(exported.status, 0);
         }
+    }
+
+    void replacedFileKeepsItsOwnerGroupAndMode_data()
+    {
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("keptGroup");
+        QTest::addColumn<int>("keptMode");
+        for (const char *task : {"report", "export", "backup"}) {
+            const auto row = [task](const char *title) -> QTestData & {
+                return QTest::addRow("%s, %s", task, title) << QString::fromLatin1(task);
+            };
+            // The superuser writes a file of anyone's and gives it back as it was.
+            row("root, a read-only file of another user's") << "root" << "nobody" << 0444 << "users" << "users"
+                                                            << 0444;
+            row("root, set-group-ID") << "root" << "nobody" << 02640 << "users" << "users" << 02640;
+            // An ordinary user keeps a group they are a member of.
+            row("a member of the group") << "member" << "nobody" << 0660 << "users" << "users" << 0660;
+            // One who is not gives the group's rights to no other group.
+            row("not a member of the group") << "stranger" << "nobody" << 0664 << "users" << "nogroup" << 0604;
+            row("another user's file, writable by all")
+                << "stranger" << "root" << 02666 << "users" << "nogroup" << 0606;
+        }
+    }
+
+    // A file replaced by the report, an export or a copy keeps its owner,
+    // group and mode where the system lets the program give them, and
+    // is never more open than it was.
+    void replacedFileKeepsItsOwnerGroupAndMode()
+    {
+        QFETCH(QString, task);
+        QFETCH(QString, user);
+        QFETCH(QString, owner);
+        QFETCH(int, mode);
+        QFETCH(QString, group);
+        QFETCH(QString, keptGroup);
+        QFETCH(int, keptMode);
+        if (::getuid() != 0)
+            QSKIP("giving a file to another user and group needs the superuser");
+        if (QStandardPaths::findExecutable("setpriv").isEmpty())
+            QSKIP("setpriv is missing: it runs the program as an ordinary user");
+        seed(neighbours());
+        const passwd *ownerEntry = ::getpwnam(owner.toLatin1().constData());
+        const struct group *groupEntry = ::getgrnam(group.toLatin1().constData());
+        QVERIFY(ownerEntry && groupEntry);
+        if (user != "root") {
+            // Everything the program reads and writes is nobody's, but the file to replace.
+            const passwd *nobody = ::getpwnam("nobody");
+            QVERIFY(nobody);
+            for (const QString &path : {dir->path(), file("tessarion"), index()})
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+            asOrdinaryUser = true;
+            ordinaryGroups = user == "member" ? group : QString();
+        }
+        const QString name = task == "report" ? "report.txt" : task == "export" ? "people.csv" : "people.sqlite";
+        writeFile(name, "what was there\n");
+        const QByteArray path = QFile::encodeName(file(name));
+        QCOMPARE(::chown(path.constData(), ownerEntry->pw_uid, groupEntry->gr_gid), 0);
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+
+        const QStringList arguments = task == "report" ? QStringList {"--report", "25.05.1983", "--output", name}
+                                      : task == "export" ? QStringList {"--export-people", name}
+                                                         : QStringList {"--backup-people", name};
+        const Run r = run(arguments);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QVERIFY(contents(file(name)) != "what was there\n");
+        struct stat status = {};
+        QCOMPARE(::stat(path.constData(), &status), 0);
+        const passwd *newOwner = ::getpwuid(status.st_uid);
+        const struct group *newGroup = ::getgrgid(status.st_gid);
+        // An ordinary user's file is theirs.
+        QCOMPARE(QString(newOwner ? newOwner->pw_name : "?"), user == "root" ? owner : "nobody");
+        QCOMPARE(QString(newGroup ? newGroup->gr_name : "?"), keptGroup);
+        QCOMPARE(QString::number(status.st_mode & 07777, 8), QString::number(keptMode, 8));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void commandLine_data()
