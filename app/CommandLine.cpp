@@ -91,11 +91,11 @@ int report(const QString &date, const QString &name, const std::optional<QString
 // index to end: nobody is kept waiting at a window.
 constexpr int BusyTimeoutMs = 5000;
 
-// The user's card index, or nullptr after saying why it cannot be used.
-std::unique_ptr<PeopleStore> openIndex()
+// The user's card index, opened for `opening`, or nullptr after saying why it cannot be used.
+std::unique_ptr<PeopleStore> openIndex(PeopleStore::Opening opening = PeopleStore::Opening::ForChanges)
 {
     try {
-        return std::make_unique<PeopleStore>(PeopleStore::defaultPath(), BusyTimeoutMs);
+        return std::make_unique<PeopleStore>(PeopleStore::defaultPath(), BusyTimeoutMs, opening);
     } catch (const PeopleError &e) {
         complain(QString::fromUtf8(e.what()));
         return nullptr;
@@ -109,37 +109,47 @@ bool indexIsThere()
     return index.exists() || index.isSymLink();
 }
 
-// Refuses `file` as a target when it is the card index itself.
-bool isTheIndex(const PeopleStore &store, const QString &file)
+// Refuses `file` as a target when it is the card index's own, made yet or not.
+bool isTheIndex(const QString &file)
 {
-    if (!store.isOwnFile(file))
+    if (!PeopleStore::isOwnFile(PeopleStore::defaultPath(), file))
         return false;
     complain(QStringLiteral("«%1» — файл самой картотеки: записать в него нельзя.").arg(FileSaving::shownPath(file)));
     return true;
 }
 
-// Everyone in the card index as a CSV table in `file`. A card index not made
-// yet gives a table of the header alone, and is not made.
-int exportPeople(const QString &file)
+// Saves `file` whole with `write`, after saying why when it cannot.
+int saveWith(const QString &file, const QString &what, const FileSaving::Writer &write)
 {
-    QList<Person> people;
-    if (indexIsThere()) {
-        const std::unique_ptr<PeopleStore> store = openIndex();
-        if (!store || isTheIndex(*store, file))
-            return 1;
-        try {
-            people = store->all();
-        } catch (const PeopleError &e) {
-            complain(QString::fromUtf8(e.what()));
-            return 1;
-        }
+    std::optional<QString> error;
+    try {
+        error = FileSaving::save(file, what, write);
+    } catch (const PeopleError &e) {
+        error = QString::fromUtf8(e.what());
     }
-    if (const std::optional<QString> error =
-            FileSaving::save(PeopleCsv::write(people), file, QStringLiteral("людей картотеки"))) {
+    if (error) {
         complain(*error);
         return 1;
     }
     return 0;
+}
+
+// Everyone in the card index as a CSV table in `file`. A card index not made
+// yet gives a table of the header alone, and is not made; nor is one there changed.
+int exportPeople(const QString &file)
+{
+    if (isTheIndex(file))
+        return 1;
+    std::unique_ptr<PeopleStore> store;
+    if (indexIsThere()) {
+        store = openIndex(PeopleStore::Opening::ForReading);
+        if (!store)
+            return 1;
+    }
+    return saveWith(file, QStringLiteral("людей картотеки"), [&store](QFile &out, const QString &) {
+        const auto piece = [&out](QByteArrayView bytes) { return FileSaving::writeAll(out, bytes); };
+        return store ? PeopleCsv::write(*store, piece) : piece(PeopleCsv::write(QList<Person>()));
+    });
 }
 
 // The people of the CSV table in `file` added to the card index, all in one
@@ -183,29 +193,28 @@ int importPeople(const QString &file, bool skipBadRows)
                       .arg(table.badRows.size()));
 }
 
-// A copy of the card index in `file`, taken while other programs may be changing it.
+// A copy of the card index in `file`, taken while other programs may be
+// changing it; the index itself is not changed.
 int backupPeople(const QString &file)
 {
+    if (isTheIndex(file))
+        return 1;
     if (!indexIsThere()) {
         complain(QStringLiteral("Картотеки «%1» ещё нет: копировать нечего.")
                      .arg(FileSaving::shownPath(PeopleStore::defaultPath())));
         return 1;
     }
-    const std::unique_ptr<PeopleStore> store = openIndex();
-    if (!store || isTheIndex(*store, file))
+    const std::unique_ptr<PeopleStore> store = openIndex(PeopleStore::Opening::ForReading);
+    if (!store)
         return 1;
-    QByteArray copy;
     try {
-        copy = store->copy();
+        store->requireCopyable();
     } catch (const PeopleError &e) {
         complain(QString::fromUtf8(e.what()));
         return 1;
     }
-    if (const std::optional<QString> error = FileSaving::save(copy, file, QStringLiteral("копию картотеки"))) {
-        complain(*error);
-        return 1;
-    }
-    return 0;
+    return saveWith(file, QStringLiteral("копию картотеки"),
+                    [&store](QFile &, const QString &path) { return store->copyInto(path); });
 }
 
 } // namespace

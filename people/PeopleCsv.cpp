@@ -74,6 +74,24 @@ QString shown(QStringView text)
     return s;
 }
 
+QString headerText();
+
+QByteArray header()
+{
+    return Bom + headerText().toUtf8() + "\r\n";
+}
+
+void appendRecord(QByteArray &out, const Person &person)
+{
+    // A record of empty fields alone would read as an empty row.
+    appendField(out, person.name, true);
+    out += ',';
+    appendField(out, person.date);
+    out += ',';
+    appendField(out, person.note);
+    out += "\r\n";
+}
+
 QString headerText()
 {
     QStringList names;
@@ -300,17 +318,28 @@ Table failed(const QString &error)
 
 QByteArray write(const QList<Person> &people)
 {
-    QByteArray out = Bom + headerText().toUtf8() + "\r\n";
-    for (const Person &person : people) {
-        // A record of empty fields alone would read as an empty row.
-        appendField(out, person.name, true);
-        out += ',';
-        appendField(out, person.date);
-        out += ',';
-        appendField(out, person.note);
-        out += "\r\n";
-    }
+    QByteArray out = header();
+    for (const Person &person : people)
+        appendRecord(out, person);
     return out;
+}
+
+int write(const PeopleStore &store, const std::function<int(QByteArrayView piece)> &out)
+{
+    // Written a megabyte or so at a time.
+    constexpr qsizetype Piece = qsizetype(1024) * 1024;
+    QByteArray bytes = header();
+    bytes.reserve(2 * Piece);
+    int error = 0;
+    store.forEach([&](const Person &person) {
+        appendRecord(bytes, person);
+        if (bytes.size() >= Piece) {
+            error = out(bytes);
+            bytes.clear();
+        }
+        return error == 0;
+    });
+    return error != 0 ? error : out(bytes);
 }
 
 Table read(const QByteArray &bytes)

@@ -57,9 +57,11 @@
 #include "PeopleStore.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace PeopleCsv {
@@ -95,6 +97,12 @@ struct Table
 
 // `people` as the CSV table described above.
 QByteArray write(const QList<Person> &people);
+
+// Everyone in `store` as the CSV table described above, handed to `out` a
+// piece at a time, as the index was at one moment: nothing holds the whole
+// table. Returns 0, or what `out` returned when it failed, ending there.
+// Raises PeopleError when the index cannot be read.
+int write(const PeopleStore &store, const std::function<int(QByteArrayView piece)> &out);
 
 // The largest table an import reads, in bytes: far more people than anyone keeps.
 constexpr qint64 LargestFile = qint64(64) * 1024 * 1024;

@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
 
@@ -16,9 +15,10 @@
 #include <initializer_list>
 #include <iterator>
 
-#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <optional>
+
 #include <sys/stat.h>
-#endif
 
 namespace {
 
@@ -39,6 +39,7 @@ enum SqliteCode {
     Busy = 5,
     Locked = 6,
     ReadOnly = 8,
+    IoError = 10,
     Corrupt = 11,
     Full = 13,
     CantOpen = 14,
@@ -98,14 +99,16 @@ struct Kind
     QString linkedTo;
 };
 
-Kind kindOf(const QFileInfo &info)
+// What the system does its own way, here as POSIX does it: what kind of file
+// stands at a path, and which file a path leads to.
+
+// What kind of file that is no folder and no regular file stands at `path`,
+// through links.
+Kind specialKindOf(const QString &path)
 {
-    if (info.isDir())
-        return {QStringLiteral("папка"), QStringLiteral("папку")};
-#ifdef Q_OS_UNIX
     struct stat status
     { };
-    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &status) == 0) {
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
         if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
             return {QStringLiteral("устройство"), QStringLiteral("устройство")};
         if (S_ISFIFO(status.st_mode))
@@ -113,8 +116,39 @@ Kind kindOf(const QFileInfo &info)
         if (S_ISSOCK(status.st_mode))
             return {QStringLiteral("сокет"), QStringLiteral("сокет")};
     }
-#endif
     return {QStringLiteral("особый файл"), QStringLiteral("особый файл")};
+}
+
+// Which file a path leads to, as the system tells files apart: the device
+// and the inode of the file, or, while there is none, those of its folder
+// and its name. A folder mounted at two places is one folder.
+struct Place
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    QString name; // of a file not made yet
+    bool operator==(const Place &) const = default;
+};
+
+// The place of `file`, a path with no link at its end; none when neither the
+// file nor its folder can be looked at.
+std::optional<Place> placeOf(const QString &file)
+{
+    struct stat status
+    { };
+    if (::stat(QFile::encodeName(file).constData(), &status) == 0)
+        return Place {status.st_dev, status.st_ino, {}};
+    const QFileInfo info(file);
+    if (errno == ENOENT && ::stat(QFile::encodeName(info.absolutePath()).constData(), &status) == 0)
+        return Place {status.st_dev, status.st_ino, info.fileName()};
+    return std::nullopt;
+}
+
+Kind kindOf(const QFileInfo &info)
+{
+    if (info.isDir())
+        return {QStringLiteral("папка"), QStringLiteral("папку")};
+    return specialKindOf(info.absoluteFilePath());
 }
 
 // Refuses a path that holds anything but a regular file, or a link to one,
@@ -138,6 +172,16 @@ void requireRegularFile(const QString &path)
     }
     throw PeopleError(
         QStringLiteral("Картотекой может быть только обычный файл, а «%1» — %2.").arg(fileName(path), what));
+}
+
+// The path a symbolic link at `path` leads to, followed link by link, to a
+// file that is not there yet too; `path` itself when it is no link.
+QString followLinks(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
 }
 
 // Whether SQLite's write-ahead log of `file` is there: another program has
@@ -273,12 +317,12 @@ QString PeopleStore::defaultPath()
         .filePath(QStringLiteral("people.sqlite"));
 }
 
-PeopleStore::PeopleStore(const QString &path, int busyTimeoutMs)
+PeopleStore::PeopleStore(const QString &path, int busyTimeoutMs, Opening opening)
     : path_(path)
     , connection_(QStringLiteral("people-%1").arg(reinterpret_cast<quintptr>(this)))
 {
     try {
-        open(busyTimeoutMs);
+        open(busyTimeoutMs, opening);
     } catch (...) {
         disconnect();
         throw;
@@ -308,10 +352,12 @@ void PeopleStore::disconnect()
     QSqlDatabase::removeDatabase(connection_);
 }
 
-void PeopleStore::open(int busyTimeoutMs)
+void PeopleStore::open(int busyTimeoutMs, Opening opening)
 {
     requireRegularFile(path_);
     const QFileInfo given(path_);
+    if (!given.exists() && opening == Opening::ForReading)
+        throw PeopleError(QStringLiteral("Картотеки «%1» ещё нет.").arg(fileName(path_)));
     if (!given.exists()) {
         // A new card index, made only where it can be written: a missing
         // folder is made first.
@@ -330,19 +376,25 @@ void PeopleStore::open(int busyTimeoutMs)
     // Nothing can write before the file is known to be a card index this
     // program may change: it is first read over a read-only connection.
     connect(file, true, busyTimeoutMs);
-    const int version = check(QStringLiteral("BEGIN"), false);
+    int version = check(QStringLiteral("BEGIN"), false);
     readOnly_ = !QFileInfo(file).isWritable() || !QFileInfo(QFileInfo(file).absolutePath()).isWritable();
-    if (readOnly_) {
-        // A file of version 0 holds nobody yet; one of an older version
-        // would have to be brought up to date before it could be read.
-        if (version != SchemaVersion && version != 0)
-            throw PeopleError(notWritableMessage(path_));
-        hasPeople_ = version == SchemaVersion;
-        return;
+    if (!readOnly_) {
+        disconnect();
+        connect(file, false, busyTimeoutMs);
+        if (opening == Opening::ForChanges) {
+            prepareForWriting();
+            return;
+        }
+        // Read through a connection that could write, so that it takes its
+        // turn with the programs that change the file; nothing is written.
+        reading_ = true;
+        version = check(QStringLiteral("BEGIN"), false);
     }
-    disconnect();
-    connect(file, false, busyTimeoutMs);
-    prepareForWriting();
+    // A file of version 0 holds nobody yet; one of an older version would
+    // have to be brought up to date before it could be read.
+    if (version != SchemaVersion && version != 0)
+        throw PeopleError(notWritableMessage(path_));
+    hasPeople_ = version == SchemaVersion;
 }
 
 void PeopleStore::prepareForWriting()
@@ -421,6 +473,8 @@ void PeopleStore::refuseChanges() const
 {
     if (readOnly_)
         throw PeopleError(readOnlyMessage());
+    if (reading_)
+        throw PeopleError(QStringLiteral("Картотека «%1» открыта только для чтения.").arg(fileName(path_)));
 }
 
 QString PeopleStore::folded(const QString &text)
@@ -446,6 +500,21 @@ QList<Person> PeopleStore::all() const
         return {};
     QSqlQuery query = run(QStringLiteral("SELECT id, name, birth_date, note FROM person ORDER BY name_key, id"));
     return read(query);
+}
+
+void PeopleStore::forEach(const std::function<bool(const Person &)> &visit) const
+{
+    if (!hasPeople_)
+        return;
+    // One statement reads in one transaction, a row at a time.
+    QSqlQuery query = run(QStringLiteral("SELECT id, name, birth_date, note FROM person ORDER BY name_key, id"));
+    while (query.next()) {
+        if (!visit({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                    query.value(3).toString()}))
+            return;
+    }
+    if (query.lastError().isValid())
+        throw PeopleError(failureMessage(path_, query.lastError()));
 }
 
 QList<Person> PeopleStore::read(QSqlQuery &query) const
@@ -532,7 +601,7 @@ std::optional<PeopleStore::Imported> PeopleStore::import(const QList<Person> &pe
     }
 }
 
-QByteArray PeopleStore::copy() const
+void PeopleStore::requireCopyable() const
 {
     // A read-only index is read as the file stands, without its log: it
     // might not be the index as the program that writes it sees it.
@@ -540,42 +609,43 @@ QByteArray PeopleStore::copy() const
         throw PeopleError(readOnlyMessage()
                           + QStringLiteral(" Копию программа снимает только с картотеки, которую может изменять."));
     }
-    // SQLite writes the copy into a new file of its own, in a folder of the
-    // program's own; the folder goes with everything in it.
-    const QTemporaryDir folder;
-    if (!folder.isValid()) {
-        throw PeopleError(QStringLiteral("Не удалось сделать временную папку для копии картотеки «%1»: %2.")
-                              .arg(fileName(path_), folder.errorString()));
-    }
-    const QString file = folder.filePath(QStringLiteral("people.sqlite"));
-    run(QStringLiteral("VACUUM INTO ?"), {file});
-    QFile written(file);
-    if (!written.open(QIODevice::ReadOnly)) {
-        throw PeopleError(QStringLiteral("Не удалось прочитать копию картотеки «%1»: %2.")
-                              .arg(fileName(path_), written.errorString()));
-    }
-    QByteArray bytes = written.readAll();
-    if (bytes.size() != written.size()) {
-        throw PeopleError(QStringLiteral("Не удалось прочитать копию картотеки «%1»: %2.")
-                              .arg(fileName(path_), written.errorString()));
-    }
-    return bytes;
 }
 
-bool PeopleStore::isOwnFile(const QString &path) const
+int PeopleStore::copyInto(const QString &file) const
 {
-    // Both as they are reached through any links; a path not made yet by
-    // where its folder is.
-    const auto real = [](const QString &given) {
-        const QFileInfo info(given);
-        if (info.exists())
-            return info.canonicalFilePath();
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
-    };
-    const QString own = real(path_), target = real(path);
+    requireCopyable();
+    QSqlQuery query = prepared(QSqlDatabase::database(connection_, false), path_, QStringLiteral("VACUUM INTO ?"));
+    query.addBindValue(file);
+    if (query.exec())
+        return 0;
+    // What SQLite met writing the copy is said of the copy's file; what it
+    // met reading the index, of the index.
+    switch (query.lastError().nativeErrorCode().toInt() & 0xff) {
+    case Full:
+        return ENOSPC;
+    case IoError:
+        return EIO;
+    case CantOpen:
+    case Perm:
+    case ReadOnly:
+        return EACCES;
+    default:
+        throw PeopleError(failureMessage(path_, query.lastError()));
+    }
+}
+
+bool PeopleStore::isOwnFile(const QString &index, const QString &path)
+{
+    // SQLite keeps its files beside the file a link leads to.
+    const QString own = followLinks(index);
+    const std::optional<Place> target = placeOf(followLinks(path));
     for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
-        if (target == own + QLatin1String(suffix))
+        const QString ownFile = own + QLatin1String(suffix);
+        const std::optional<Place> place = placeOf(ownFile);
+        // Where neither can be looked at, by their paths.
+        if (place && target ? *place == *target
+                            : QDir::cleanPath(QFileInfo(ownFile).absoluteFilePath())
+                                  == QDir::cleanPath(QFileInfo(followLinks(path)).absoluteFilePath()))
             return true;
     }
     return false;

@@ -48,6 +48,12 @@ public:
     // user's data folder for the program.
     static QString defaultPath();
 
+    // What the store is opened for. An index opened for reading is neither
+    // made, nor brought up to date, nor changed in any way, and its people
+    // cannot be changed through the store; one that holds no card index yet
+    // (an empty file) holds nobody.
+    enum class Opening { ForChanges, ForReading };
+
     // Opens the card index at `path`, making it and its folder when missing.
     // What the file holds is read first without any means of changing it;
     // only a card index of this program, of this version or an older one,
@@ -58,7 +64,9 @@ public:
     // while it had to be brought up to date, missing in a folder that
     // cannot be written); the file is then left exactly as it was, with no
     // files of its own made beside it.
-    explicit PeopleStore(const QString &path, int busyTimeoutMs = DefaultBusyTimeoutMs);
+    // Opened for reading, a missing file is refused as well.
+    explicit PeopleStore(const QString &path, int busyTimeoutMs = DefaultBusyTimeoutMs,
+                         Opening opening = Opening::ForChanges);
     ~PeopleStore();
     PeopleStore(const PeopleStore &) = delete;
     PeopleStore &operator=(const PeopleStore &) = delete;
@@ -85,6 +93,9 @@ public:
     QList<Person> page(const Person &after, int limit) const;
     // Everyone, in the order of the index.
     QList<Person> all() const;
+    // Hands everyone, in the order of the index, to `visit` one at a time,
+    // as the index was at one moment, until `visit` returns false.
+    void forEach(const std::function<bool(const Person &)> &visit) const;
     // Stores a new person and returns the id given to them.
     qint64 add(const Person &person);
     // Replaces the name, date and note of the person with `person.id`.
@@ -111,17 +122,23 @@ public:
     // `progress` cancelled it.
     std::optional<Imported> import(const QList<Person> &people, const Progress &progress = {});
 
-    // A copy of the whole index, as the bytes of a card index file that this
-    // program opens: taken by SQLite in one read transaction, so that it holds
-    // the index as it was at one moment while other programs go on changing
-    // it. A read-only index is refused as it is for changes.
-    QByteArray copy() const;
-    // Whether `path` leads to the index's own file or to one SQLite keeps
-    // beside it, which a copy must not replace.
-    bool isOwnFile(const QString &path) const;
+    // Writes a copy of the whole index into `file`, an empty file, as a card
+    // index file that this program opens: taken by SQLite in one read
+    // transaction, so that it holds the index as it was at one moment while
+    // other programs go on changing it. Returns 0, or the errno value that
+    // says why `file` could not be written (ENOSPC for a full disk); raises
+    // PeopleError when the index cannot be read. A read-only index is refused
+    // as it is for changes.
+    int copyInto(const QString &file) const;
+    // Raises PeopleError when copyInto() would refuse the index.
+    void requireCopyable() const;
+    // Whether `path` is the file of the index at `index`, or one SQLite keeps
+    // beside it, which nothing may replace: the same file, by whatever path,
+    // link or mount it is reached, or the place of one not made yet.
+    static bool isOwnFile(const QString &index, const QString &path);
 
 private:
-    void open(int busyTimeoutMs);
+    void open(int busyTimeoutMs, Opening opening);
     void connect(const QString &file, bool readOnly, int busyTimeoutMs);
     void disconnect();
     void prepareForWriting();
@@ -135,5 +152,6 @@ private:
     QString path_;
     QString connection_;
     bool readOnly_ = false;
+    bool reading_ = false;  // opened for reading: nothing is written through the connection
     bool hasPeople_ = true; // false for a read-only file that holds no card index yet
 };

@@ -2,19 +2,38 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QFile;
 
 namespace FileSaving {
 
-// Writes `bytes` to `path`. Only a regular file is replaced, through a
-// symbolic link too, or a new one made; a folder, a device, a named pipe or
-// a socket is left alone. The file is written beside its place and renamed
-// into it once every byte has reached the disk, so a failure (a full disk,
-// say) leaves whatever was there before. Returns the error message, "Не
-// удалось сохранить `what` в файл …", naming the path and the reason, or none.
+// What fills a new file: writes into `file`, empty and open for writing, at
+// `path`, and returns 0 or the errno value of what stopped it. It may also
+// write the file through `path` alone, as SQLite does.
+using Writer = std::function<int(QFile &file, const QString &path)>;
+
+// Writes the file at `path` with `write`. Only a regular file is replaced,
+// through a symbolic link too, or a new one made; a folder, a device, a named
+// pipe or a socket is left alone, and so is a file the program may not write.
+// The new file is written beside its place and renamed into it once every
+// byte has reached the disk, so a failure (a full disk, say, or an exception
+// `write` raises) leaves whatever was there before and nothing beside it.
+// A file replaced keeps its owner, group and mode as far as the system lets
+// the program give them; its replacement is never more open than it was.
+// Returns the error message, "Не удалось сохранить `what` в файл …", naming
+// the path and the reason, or none.
+std::optional<QString> save(const QString &path, const QString &what, const Writer &write);
+
+// Writes `bytes` to `path`, as the save() above does.
 std::optional<QString> save(const QByteArray &bytes, const QString &path, const QString &what);
+
+// Writes all of `bytes` to `file`: 0, or the errno value of what stopped it.
+int writeAll(QFile &file, QByteArrayView bytes);
 
 // What load() read: the bytes of the file, or why they could not be read.
 struct Loaded

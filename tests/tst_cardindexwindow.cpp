@@ -1040,16 +1040,22 @@ private slots:
         QCOMPARE(listed(), names(stored()));
     }
 
-    // Neither a table nor the copy replaces the index's own file.
+    // Neither a table nor the copy replaces the index's own file, by its
+    // path or by another name of the same file.
     void notOntoTheIndex()
     {
         seed(neighbours());
         showWindow();
+        const QString hardLink = dir->filePath("hard.sqlite");
+        QCOMPARE(::link(QFile::encodeName(path()).constData(), QFile::encodeName(hardLink).constData()), 0);
         const QStringList before = folderState();
         QVERIFY(!window->exportTo(path()));
         QVERIFY(!window->copyTo(path()));
-        const QString refused = QStringLiteral("«%1» — файл самой картотеки: записать в него нельзя.").arg(path());
-        QCOMPARE(boxes->texts, (QStringList {refused, refused}));
+        QVERIFY(!window->exportTo(hardLink));
+        QVERIFY(!window->copyTo(hardLink));
+        const QString refused = QStringLiteral("«%1» — файл самой картотеки: записать в него нельзя.");
+        QCOMPARE(boxes->texts, (QStringList {refused.arg(path()), refused.arg(path()), refused.arg(hardLink),
+                                             refused.arg(hardLink)}));
         QCOMPARE(folderState(), before);
         QCOMPARE(names(stored()).size(), neighbours().size());
     }

@@ -9,13 +9,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +72,18 @@ QList<QPair<const char *, QString>> hostileNames()
     };
 }
 
+// `count` people made up for the purpose, each with a note.
+QList<Person> madeUp(int count)
+{
+    QList<Person> people;
+    people.reserve(count);
+    for (int i = 0; i < count; ++i)
+        people.append({0, QStringLiteral("Человек %1").arg(i),
+                       QStringLiteral("%1.05.1983").arg(1 + i % 28, 2, 10, QChar('0')),
+                       QStringLiteral("заметка %1, чтобы картотека занимала место").arg(i)});
+    return people;
+}
+
 // A CSV table of `count` people made up for the purpose, many to an index.
 QByteArray manyPeople(int count)
 {
@@ -87,8 +103,14 @@ class TestPeopleImport : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
-    // Whether run() starts the program as an ordinary user when the tests run as root.
+    // Whether run() starts the program as an ordinary user, nobody, when the
+    // tests run as root; and the groups it is then a member of besides nogroup.
     bool asOrdinaryUser = false;
+    QString ordinaryGroups;
+    // The temporary folder run() gives the program, when set.
+    QString temporaryFolder;
+    // Disks mounted for a test, unmounted after it.
+    QStringList mounted;
     QTemporaryDir runtime;
 
     // The user's card index, as the program finds it.
@@ -145,14 +167,18 @@ class TestPeopleImport : public QObject
             env.remove(QString::fromLatin1(name));
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.insert("XDG_DATA_HOME", dataHome.isEmpty() ? dir->path() : dataHome);
+        if (!temporaryFolder.isEmpty())
+            env.insert("TMPDIR", temporaryFolder);
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir->path());
         if (asOrdinaryUser && ::getuid() == 0) {
             // Root may write whatever the permissions say.
-            process.start(QStringLiteral("setpriv"), QStringList {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                                                  QStringLiteral(TESSARION_PROGRAM)}
-                                                         + arguments);
+            process.start(QStringLiteral("setpriv"),
+                          QStringList {"--reuid=nobody", "--regid=nogroup",
+                                       ordinaryGroups.isEmpty() ? "--clear-groups" : "--groups=" + ordinaryGroups,
+                                       QStringLiteral(TESSARION_PROGRAM)}
+                              + arguments);
         } else {
             process.start(QStringLiteral(TESSARION_PROGRAM), arguments);
         }
@@ -166,6 +192,29 @@ class TestPeopleImport : public QObject
         r.out = QString::fromUtf8(process.readAllStandardOutput());
         r.err = QString::fromUtf8(process.readAllStandardError());
         return r;
+    }
+
+    // Mounts a tmpfs of `kib` KiB at `folder`, made for it, or a bind mount of
+    // the folder `bound` there; false when this system does not let the tests.
+    bool mount(const QString &folder, int kib, const QString &bound = {})
+    {
+        if (::getuid() != 0 || !QDir().mkpath(folder))
+            return false;
+        const QStringList arguments =
+            bound.isEmpty() ? QStringList {"-t", "tmpfs", "-o", QString("size=%1k").arg(kib), "tmpfs", folder}
+                            : QStringList {"--bind", bound, folder};
+        QProcess process;
+        process.start("mount", arguments);
+        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return false;
+        mounted << folder;
+        return true;
+    }
+
+    // The names in `folder`, hidden ones too.
+    static QStringList namesIn(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     static QList<Person> neighbours()
@@ -183,6 +232,10 @@ private slots:
     void cleanup()
     {
         asOrdinaryUser = false;
+        ordinaryGroups.clear();
+        temporaryFolder.clear();
+        while (!mounted.isEmpty())
+            QProcess::execute("umount", {mounted.takeLast()});
         // A folder made read-only is emptied by its owner only once writable again.
         for (const QString &folder : {dir->path(), file("tessarion")})
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -418,6 +471,244 @@ private slots:
         }
     }
 
+    void replacedFileKeepsItsOwnerGroupAndMode_data()
+    {
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("keptGroup");
+        QTest::addColumn<int>("keptMode");
+        for (const char *task : {"report", "export", "backup"}) {
+            const auto row = [task](const char *title) -> QTestData & {
+                return QTest::addRow("%s, %s", task, title) << QString::fromLatin1(task);
+            };
+            // The superuser writes a file of anyone's and gives it back as it was.
+            row("root, a read-only file of another user's") << "root"
+                                                            << "nobody" << 0444 << "users"
+                                                            << "users" << 0444;
+            row("root, set-group-ID") << "root"
+                                      << "nobody" << 02640 << "users"
+                                      << "users" << 02640;
+            // An ordinary user keeps a group they are a member of.
+            row("a member of the group") << "member"
+                                         << "nobody" << 0660 << "users"
+                                         << "users" << 0660;
+            // One who is not gives the group's rights to no other group.
+            row("not a member of the group") << "stranger"
+                                             << "nobody" << 0664 << "users"
+                                             << "nogroup" << 0604;
+            row("another user's file, writable by all") << "stranger"
+                                                        << "root" << 02666 << "users"
+                                                        << "nogroup" << 0606;
+        }
+    }
+
+    // A file replaced by the report, an export or a copy keeps its owner,
+    // group and mode where the system lets the program give them, and
+    // is never more open than it was.
+    void replacedFileKeepsItsOwnerGroupAndMode()
+    {
+        QFETCH(QString, task);
+        QFETCH(QString, user);
+        QFETCH(QString, owner);
+        QFETCH(int, mode);
+        QFETCH(QString, group);
+        QFETCH(QString, keptGroup);
+        QFETCH(int, keptMode);
+        if (::getuid() != 0)
+            QSKIP("giving a file to another user and group needs the superuser");
+        if (QStandardPaths::findExecutable("setpriv").isEmpty())
+            QSKIP("setpriv is missing: it runs the program as an ordinary user");
+        seed(neighbours());
+        const passwd *ownerEntry = ::getpwnam(owner.toLatin1().constData());
+        const struct group *groupEntry = ::getgrnam(group.toLatin1().constData());
+        QVERIFY(ownerEntry && groupEntry);
+        if (user != "root") {
+            // Everything the program reads and writes is nobody's, but the file to replace.
+            const passwd *nobody = ::getpwnam("nobody");
+            QVERIFY(nobody);
+            for (const QString &path : {dir->path(), file("tessarion"), index()})
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+            asOrdinaryUser = true;
+            ordinaryGroups = user == "member" ? group : QString();
+        }
+        const QString name = task == "report" ? "report.txt" : task == "export" ? "people.csv" : "people.sqlite";
+        writeFile(name, "what was there\n");
+        const QByteArray path = QFile::encodeName(file(name));
+        QCOMPARE(::chown(path.constData(), ownerEntry->pw_uid, groupEntry->gr_gid), 0);
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+
+        const QStringList arguments = task == "report"   ? QStringList {"--report", "25.05.1983", "--output", name}
+                                      : task == "export" ? QStringList {"--export-people", name}
+                                                         : QStringList {"--backup-people", name};
+        const Run r = run(arguments);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QVERIFY(contents(file(name)) != "what was there\n");
+        struct stat status = {};
+        QCOMPARE(::stat(path.constData(), &status), 0);
+        const passwd *newOwner = ::getpwuid(status.st_uid);
+        const struct group *newGroup = ::getgrgid(status.st_gid);
+        // An ordinary user's file is theirs.
+        QCOMPARE(QString(newOwner ? newOwner->pw_name : "?"), user == "root" ? owner : "nobody");
+        QCOMPARE(QString(newGroup ? newGroup->gr_name : "?"), keptGroup);
+        QCOMPARE(QString::number(status.st_mode & 07777, 8), QString::number(keptMode, 8));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    void readingLeavesTheIndexAlone_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QStringList>("arguments");
+        for (const char *index : {"an empty file", "people"}) {
+            QTest::addRow("export, %s", index) << index << QStringList {"--export-people", "a.csv"};
+            QTest::addRow("copy, %s", index) << index << QStringList {"--backup-people", "c.sqlite"};
+        }
+    }
+
+    // Export and the copy read the index and change nothing in its folder:
+    // an empty file stays empty, a card index keeps its bytes.
+    void readingLeavesTheIndexAlone()
+    {
+        QFETCH(QString, index);
+        QFETCH(QStringList, arguments);
+        if (index == "people")
+            seed(neighbours());
+        else
+            writeFile("tessarion/people.sqlite", "");
+        const QByteArray before = contents(this->index());
+        const QStringList folder = namesIn(file("tessarion"));
+
+        const Run r = run(arguments);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(contents(this->index()), before);
+        QCOMPARE(namesIn(file("tessarion")), folder);
+        const QList<Person> people = index == "people" ? neighbours() : QList<Person>();
+        if (arguments.first() == "--export-people") {
+            QCOMPARE(contents(file("a.csv")), PeopleCsv::write(people));
+        } else {
+            RawFile raw(file("c.sqlite"));
+            QCOMPARE(raw.single("PRAGMA integrity_check").toString(), "ok");
+            QCOMPARE(byName(withoutIds(PeopleStore(file("c.sqlite")).all())), byName(people));
+        }
+    }
+
+    // The index's folder mounted at a second place is the same folder: the
+    // index is not replaced through it, by a copy or a table.
+    void indexThroughAnotherMount()
+    {
+        seed(neighbours());
+        if (!mount(file("alias"), 0, file("tessarion")))
+            QSKIP("a folder cannot be mounted at a second place here (it needs the superuser)");
+        const QStringList before = state();
+        for (const QString &option : QStringList {"--backup-people", "--export-people"}) {
+            for (const QString &name : QStringList {"alias/people.sqlite", "alias/people.sqlite-wal"}) {
+                const Run r = run({option, name});
+                QVERIFY2(r.err.contains("файл самой картотеки"), qPrintable(option + " " + name + ": " + r.err));
+                QCOMPARE(r.status, 1);
+                QCOMPARE(state(), before);
+            }
+        }
+        QCOMPARE(namesIn(file("tessarion")), QStringList {"people.sqlite"});
+    }
+
+    // The copy is made beside its place, not in the temporary folder: on a
+    // temporary folder of 100 KiB a copy of a larger index is made.
+    void copyNeedsNoTemporaryFolder()
+    {
+        if (!mount(file("tmp"), 100))
+            QSKIP("a small disk cannot be mounted here (it needs the superuser)");
+        seed({});
+        PeopleStore(index()).import(madeUp(5000));
+        QVERIFY(QFileInfo(index()).size() > 200 * 1024);
+        temporaryFolder = file("tmp");
+        const Run r = run({"--backup-people", "c.sqlite"});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(namesIn(file("tmp")), QStringList());
+        QCOMPARE(PeopleStore(file("c.sqlite")).all().size(), 5000);
+    }
+
+    void fullDisk_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("copy") << QStringList {"--backup-people", "disk/kept"} << "копию картотеки";
+        QTest::newRow("export") << QStringList {"--export-people", "disk/kept"} << "людей картотеки";
+    }
+
+    // A copy or a table that does not fit on its disk: the message names
+    // that disk's file and its lack of room, the file there before keeps its
+    // bytes, nothing else is left on the disk, and the index is as it was.
+    void fullDisk()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, what);
+        if (!mount(file("disk"), 256))
+            QSKIP("a small disk cannot be mounted here (it needs the superuser)");
+        seed({});
+        PeopleStore(index()).import(madeUp(5000));
+        writeFile("disk/kept", "what was there\n");
+        const QStringList before = state();
+        const Run r = run(arguments);
+        QCOMPARE(r.err, QStringLiteral("Не удалось сохранить %1 в файл «disk/kept» (на диске нет места).\n").arg(what));
+        QCOMPARE(r.status, 1);
+        QCOMPARE(contents(file("disk/kept")), "what was there\n");
+        QCOMPARE(namesIn(file("disk")), QStringList {"kept"});
+        QCOMPARE(state(), before);
+    }
+
+    // A copy killed at any moment leaves nothing in the temporary folder,
+    // and the file it was to replace whole: as it was, or the whole copy.
+    void copyKilled()
+    {
+        constexpr int Kills = 8, Count = 100000;
+        seed({});
+        PeopleStore(index()).import(madeUp(Count));
+        QVERIFY(QDir(dir->path()).mkdir("tmp"));
+        auto *random = QRandomGenerator::global();
+        int midCopy = 0;
+        for (int kill = 0; kill < Kills; ++kill) {
+            writeFile("c.sqlite", "what was there\n");
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("XDG_RUNTIME_DIR", runtime.path());
+            env.insert("XDG_DATA_HOME", dir->path());
+            env.insert("TMPDIR", file("tmp"));
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+            QProcess copy;
+            copy.setProcessEnvironment(env);
+            copy.setWorkingDirectory(dir->path());
+            copy.start(TESSARION_PROGRAM, {"--backup-people", "c.sqlite"});
+            QVERIFY(copy.waitForStarted());
+            // Started in about 0.15 s, the program takes about 0.3 s more to copy.
+            QThread::usleep(100000 + random->bounded(350000));
+            const bool running = copy.state() == QProcess::Running;
+            copy.kill();
+            QVERIFY(copy.waitForFinished(10000));
+            QCOMPARE(namesIn(file("tmp")), QStringList());
+            if (contents(file("c.sqlite")) == "what was there\n") {
+                midCopy += running ? 1 : 0;
+            } else {
+                RawFile raw(file("c.sqlite"));
+                QCOMPARE(raw.single("PRAGMA integrity_check").toString(), "ok");
+                QCOMPARE(raw.single("SELECT count(*) FROM person").toInt(), Count);
+            }
+            // What a kill leaves is beside the file, named after it.
+            for (const QString &name : namesIn(dir->path())) {
+                if (name.startsWith("c.sqlite.")) {
+                    QVERIFY2(QRegularExpression("^c\\.sqlite\\.[A-Za-z0-9]{6}(-journal)?$").match(name).hasMatch(),
+                             qPrintable(name));
+                    QVERIFY(QFile::remove(file(name)));
+                }
+            }
+        }
+        QVERIFY2(midCopy >= Kills / 2, qPrintable(QString("only %1 kills in the middle of the copy").arg(midCopy)));
+    }
+
     void commandLine_data()
     {
         QTest::addColumn<QString>("index");
@@ -437,6 +728,13 @@ private slots:
             << "foreign" << QStringList {"--export-people", "a.csv"} << 1 << "не является картотекой";
         QTest::newRow("export: no index yet, none made")
             << "none" << QStringList {"--export-people", "a.csv"} << 0 << "";
+        QTest::newRow("export: onto the index not made yet")
+            << "none" << QStringList {"--export-people", self} << 1 << "файл самой картотеки";
+        QTest::newRow("export: onto a hard link to the index")
+            << "people" << QStringList {"--export-people", "hard.sqlite"} << 1 << "файл самой картотеки";
+        QTest::newRow("export: onto the log the index will have")
+            << "people" << QStringList {"--export-people", "link-to-folder/people.sqlite-wal"} << 1
+            << "файл самой картотеки";
 
         QTest::newRow("import: no such file")
             << "people" << QStringList {"--import-people", "нет.csv"} << 1 << "нет такой папки или файла";
@@ -472,6 +770,10 @@ private slots:
             << "people" << QStringList {"--backup-people", self} << 1 << "файл самой картотеки";
         QTest::newRow("copy: onto the index's log")
             << "people" << QStringList {"--backup-people", self + "-wal"} << 1 << "файл самой картотеки";
+        QTest::newRow("copy: onto the index not made yet")
+            << "none" << QStringList {"--backup-people", self} << 1 << "файл самой картотеки";
+        QTest::newRow("copy: onto a hard link to the index")
+            << "people" << QStringList {"--backup-people", "hard.sqlite"} << 1 << "файл самой картотеки";
         QTest::newRow("copy: a read-only index")
             << "read-only" << QStringList {"--backup-people", "c.sqlite"} << 1 << "открыта только для чтения";
         QTest::newRow("copy: a newer index")
@@ -518,6 +820,11 @@ private slots:
                   "\xC8\xEC\xFF,\xC4\xE0\xF2\xE0 \xF0\xEE\xE6\xE4\xE5\xED\xE8\xFF,\xC7\xE0\xEC\xE5\xF2\xEA"
                   "\xE0\r\n\xC8\xE2\xE0\xED\xEE\xE2,25.05.1983,\r\n");
         writeFile("other.csv", "a,b,c\r\n1,2,3\r\n");
+        if (index != "none")
+            QCOMPARE(::link(QFile::encodeName(this->index()).constData(),
+                            QFile::encodeName(file("hard.sqlite")).constData()),
+                     0);
+        QVERIFY(QFile::link(file("tessarion"), file("link-to-folder")));
         writeFile("good.csv", PeopleCsv::write({{0, "Сидоров", "03.03.2003", ""}}));
         writeFile("bad.csv", PeopleCsv::write({{0, "Сидоров", "03.03.2003", ""}, {0, "Козлов", "2003-03-03", ""}}));
         {

@@ -451,7 +451,7 @@ QString CardIndexWindow::askForFile(const QString &title, const QString &filter,
 
 bool CardIndexWindow::isTheIndex(const QString &file)
 {
-    if (!store_ || !store_->isOwnFile(file))
+    if (!PeopleStore::isOwnFile(path_, file))
         return false;
     ErrorBox::show(
         QStringLiteral("«%1» — файл самой картотеки: записать в него нельзя.").arg(FileSaving::shownPath(file)));
@@ -491,24 +491,38 @@ void CardIndexWindow::CopyClick()
 
 bool CardIndexWindow::exportTo(const QString &file)
 {
-    return saveAs(file, QStringLiteral("людей картотеки"),
-                  [](const PeopleStore &people) { return PeopleCsv::write(people.all()); });
+    return saveAs(file, QStringLiteral("людей картотеки"), [](const PeopleStore &index, QFile &out, const QString &) {
+        return PeopleCsv::write(index, [&out](QByteArrayView bytes) { return FileSaving::writeAll(out, bytes); });
+    });
 }
 
 bool CardIndexWindow::copyTo(const QString &file)
 {
-    return saveAs(file, QStringLiteral("копию картотеки"), [](const PeopleStore &people) { return people.copy(); });
+    const PeopleStore *people = store();
+    if (!people)
+        return false;
+    try {
+        people->requireCopyable();
+    } catch (const PeopleError &e) {
+        ErrorBox::show(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return saveAs(file, QStringLiteral("копию картотеки"),
+                  [](const PeopleStore &index, QFile &, const QString &path) { return index.copyInto(path); });
 }
 
 bool CardIndexWindow::saveAs(const QString &file, const QString &what,
-                             const std::function<QByteArray(const PeopleStore &)> &bytesOf)
+                             const std::function<int(const PeopleStore &, QFile &, const QString &)> &write)
 {
+    if (isTheIndex(file))
+        return false;
     const PeopleStore *people = store();
-    if (!people || isTheIndex(file))
+    if (!people)
         return false;
     std::optional<QString> error;
     try {
-        error = FileSaving::save(bytesOf(*people), file, what);
+        error = FileSaving::save(
+            file, what, [people, &write](QFile &out, const QString &path) { return write(*people, out, path); });
     } catch (const PeopleError &e) {
         error = QString::fromUtf8(e.what());
     }
