@@ -1,5 +1,6 @@
 // The card index store. Values always reach SQLite as bound parameters.
 #include "PeopleStore.h"
+#include "PeopleStoreSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,6 @@
 
 #include <cerrno>
 #include <optional>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -91,64 +90,14 @@ QString failureMessage(const QString &path, const QSqlError &error)
     }
 }
 
-// What stands at a path that is not a regular file: as the subject of a
-// sentence ("папка") and as what a link leads to ("ссылка на папку").
-struct Kind
-{
-    QString itself;
-    QString linkedTo;
-};
-
-// What the system does its own way, here as POSIX does it: what kind of file
-// stands at a path, and which file a path leads to.
-
-// What kind of file that is no folder and no regular file stands at `path`,
-// through links.
-Kind specialKindOf(const QString &path)
-{
-    struct stat status
-    { };
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
-        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-            return {QStringLiteral("устройство"), QStringLiteral("устройство")};
-        if (S_ISFIFO(status.st_mode))
-            return {QStringLiteral("именованный канал"), QStringLiteral("именованный канал")};
-        if (S_ISSOCK(status.st_mode))
-            return {QStringLiteral("сокет"), QStringLiteral("сокет")};
-    }
-    return {QStringLiteral("особый файл"), QStringLiteral("особый файл")};
-}
-
-// Which file a path leads to, as the system tells files apart: the device
-// and the inode of the file, or, while there is none, those of its folder
-// and its name. A folder mounted at two places is one folder.
-struct Place
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    QString name; // of a file not made yet
-    bool operator==(const Place &) const = default;
-};
-
-// The place of `file`, a path with no link at its end; none when neither the
-// file nor its folder can be looked at.
-std::optional<Place> placeOf(const QString &file)
-{
-    struct stat status
-    { };
-    if (::stat(QFile::encodeName(file).constData(), &status) == 0)
-        return Place {status.st_dev, status.st_ino, {}};
-    const QFileInfo info(file);
-    if (errno == ENOENT && ::stat(QFile::encodeName(info.absolutePath()).constData(), &status) == 0)
-        return Place {status.st_dev, status.st_ino, info.fileName()};
-    return std::nullopt;
-}
+using PeopleStoreSystem::Kind;
+using PeopleStoreSystem::Place;
 
 Kind kindOf(const QFileInfo &info)
 {
     if (info.isDir())
         return {QStringLiteral("папка"), QStringLiteral("папку")};
-    return specialKindOf(info.absoluteFilePath());
+    return PeopleStoreSystem::specialKindOf(info.absoluteFilePath());
 }
 
 // Refuses a path that holds anything but a regular file, or a link to one,
@@ -638,10 +587,10 @@ bool PeopleStore::isOwnFile(const QString &index, const QString &path)
 {
     // SQLite keeps its files beside the file a link leads to.
     const QString own = followLinks(index);
-    const std::optional<Place> target = placeOf(followLinks(path));
+    const std::optional<Place> target = PeopleStoreSystem::placeOf(followLinks(path));
     for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
         const QString ownFile = own + QLatin1String(suffix);
-        const std::optional<Place> place = placeOf(ownFile);
+        const std::optional<Place> place = PeopleStoreSystem::placeOf(ownFile);
         // Where neither can be looked at, by their paths.
         if (place && target ? *place == *target
                             : QDir::cleanPath(QFileInfo(ownFile).absoluteFilePath())
