@@ -2,31 +2,14 @@
 // loop until the main window closes.
 #include "Application.h"
 #include "CommandLine.h"
+#include "Console.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
-
-namespace {
-
-bool haveDesktop()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    const auto set = [](const char *name) {
-        const char *value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-#else
-    return true;
-#endif
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -35,9 +18,9 @@ int main(int argc, char *argv[])
     // there for the PDF report. So do the windows without a desktop, only to
     // say that they need one. Off screen, what Qt warns of the session as it
     // starts (no XDG_RUNTIME_DIR) concerns nothing the run does.
-    const bool onScreen = CommandLine::wantsWindows(argc, argv) && haveDesktop();
+    const bool onScreen = CommandLine::wantsWindows(argc, argv) && Console::haveDesktop();
     if (!onScreen) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        Console::drawOffScreen();
         QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
     }
 

@@ -1,20 +1,25 @@
 # Installing the program on Windows: one folder, as Windows programs are
 # installed. tessarion.exe and its console twin tessarion.com; the Qt and
 # MinGW DLLs they need and no others; Qt's plugins for the screen, the style,
-# the SQLite driver, JPEG pictures, the printers and the drawing off screen
-# the command line does; Qt's own texts in Russian; the help pages; the
-# licences. tools/windows.sh installs it with --strip and makes the
+# the SQLite driver and JPEG pictures (Qt prints without a plugin on
+# Windows); Qt's own texts in
+# Russian; the help pages; the licences. tools/windows.sh installs it with --strip and makes the
 # installer and the portable zip of it.
+
+# Qt's own targets, its plugins among them, are known where Qt is found.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Sql)
 
 install(TARGETS tessarion tessarion_console RUNTIME DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Help DESTINATION .)
 # Qt finds its plugins and translations beside the program.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/qt.conf DESTINATION .)
 
-foreach(plugin platforms/qwindows platforms/qoffscreen styles/qwindowsvistastyle sqldrivers/qsqlite
-    imageformats/qjpeg printsupport/windowsprintersupport)
-  get_filename_component(kind ${plugin} DIRECTORY)
-  install(FILES ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/${plugin}.dll DESTINATION ${kind})
+foreach(plugin platforms:QWindowsIntegrationPlugin styles:QWindowsVistaStylePlugin sqldrivers:QSQLiteDriverPlugin
+    imageformats:QJpegPlugin)
+  string(REPLACE ":" ";" plugin "${plugin}")
+  list(GET plugin 0 kind)
+  list(GET plugin 1 target)
+  install(FILES $<TARGET_FILE:Qt6::${target}> DESTINATION ${kind})
 endforeach()
 
 # Qt's translations are the same files on every system: Debian's.
@@ -43,8 +48,9 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name OUTPUT_VAR
 get_filename_component(gcc_dir "${libgcc}" DIRECTORY)
 find_program(TESSARION_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 find_program(TESSARION_STRIP x86_64-w64-mingw32-strip REQUIRED)
+get_target_property(qt_core Qt6::Core IMPORTED_LOCATION_RELEASE)
+get_filename_component(qt_bin "${qt_core}" DIRECTORY)
 install(CODE "
-  set(TESSARION_DLL_DIRS \"${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS};${gcc_dir};/usr/x86_64-w64-mingw32/lib\")
-  set(TESSARION_OBJDUMP \"${TESSARION_OBJDUMP}\")
-  set(TESSARION_STRIP \"${TESSARION_STRIP}\")")
-install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/WindowsRuntime.cmake)
+  execute_process(COMMAND \"${CMAKE_COMMAND}\" \"-DFOLDER=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\"
+    \"-DDLL_DIRS=${qt_bin};${gcc_dir};/usr/x86_64-w64-mingw32/lib\" -DOBJDUMP=${TESSARION_OBJDUMP}
+    -DSTRIP=${TESSARION_STRIP} -P \"${CMAKE_CURRENT_LIST_DIR}/WindowsRuntime.cmake\" COMMAND_ERROR_IS_FATAL ANY)")

@@ -261,19 +261,28 @@ private slots:
     // light one.
     void windowsKeepTheirLightColours()
     {
+        // Each window's colours on the light desktop (on Linux, Qt's own
+        // palette; on Windows, the system's), then on the dark one.
+        const auto palettes = [] {
+            Application w;
+            ReportWindow report(&w.mainWindow);
+            QList<std::pair<QString, QPalette>> p;
+            for (QWidget *window : std::initializer_list<QWidget *> {&w.mainWindow, &w.readingWindow, &w.helpWindow,
+                                                                     &w.startWindow, &report})
+                p.append({window->objectName(), window->palette()});
+            return p;
+        };
+        const QList<std::pair<QString, QPalette>> onLight = palettes();
         QApplication::setPalette(darkDesktop());
-        Application w;
-        ReportWindow report(&w.mainWindow);
-        for (QWidget *window : std::initializer_list<QWidget *> {&w.mainWindow, &w.readingWindow, &w.helpWindow,
-                                                                 &w.startWindow, &report}) {
+        const QList<std::pair<QString, QPalette>> onDark = palettes();
+        for (qsizetype i = 0; i < onLight.size(); ++i) {
             for (int group = 0; group < QPalette::NColorGroups; ++group) {
                 for (int role = 0; role < QPalette::NColorRoles; ++role) {
                     const auto g = QPalette::ColorGroup(group);
                     const auto r = QPalette::ColorRole(role);
                     QVERIFY2(
-                        window->palette().color(g, r) == light.color(g, r),
-                        qPrintable(
-                            QStringLiteral("%1, group %2, role %3").arg(window->objectName()).arg(group).arg(role)));
+                        onDark[i].second.color(g, r) == onLight[i].second.color(g, r),
+                        qPrintable(QStringLiteral("%1, group %2, role %3").arg(onLight[i].first).arg(group).arg(role)));
                 }
             }
         }

@@ -21,13 +21,16 @@
 
 namespace {
 
-// The lines "id<TAB>name" a writer printed in full.
+// The lines "id<TAB>name" a writer printed in full (ended by CR LF on Windows).
 QHash<qint64, QString> reported(const QByteArray &output)
 {
     QHash<qint64, QString> committed;
     const QList<QByteArray> lines = output.split('\n');
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) { // the last is unfinished or empty
-        const QList<QByteArray> fields = lines[i].split('\t');
+        QByteArray line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QList<QByteArray> fields = line.split('\t');
         if (fields.size() == 2)
             committed.insert(fields[0].toLongLong(), QString::fromUtf8(fields[1]));
     }

@@ -47,9 +47,13 @@ SQLITE_FLAGS="-O2 -fno-strict-aliasing -DSQLITE_SECURE_DELETE -DSQLITE_ENABLE_CO
 -DSQLITE_ENABLE_DBSTAT_VTAB -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_THREADSAFE=1 -DSQLITE_USE_URI=1 \
 -DSQLITE_MAX_SCHEMA_RETRY=25 -DSQLITE_MAX_VARIABLE_NUMBER=250000 -DSQLITE_OMIT_LOAD_EXTENSION"
 
-# Wine's tablet headers expect two of Wine's own macros.
+# Wine's tablet headers expect two of Wine's own macros, and Qt's tablet
+# code names the calling convention as the original headers do.
 WINTAB_WRAPPER='#pragma once
 #include <windows.h>
+#ifndef API
+#  define API WINAPI
+#endif
 #ifndef WINELIB_NAME_AW
 #  ifdef UNICODE
 #    define WINELIB_NAME_AW(name) name##W

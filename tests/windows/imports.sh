@@ -1,8 +1,9 @@
 #!/bin/bash
 # Checks the installed program's folder for Windows: every DLL that a program,
 # a DLL or a plugin in it imports is in the folder or is part of Windows
-# (a DLL Wine provides), and every DLL beside the program is imported by
-# something: the folder holds what the program needs and nothing more.
+# (a DLL Wine provides, or one of Windows' API sets, api-ms-win-…, which the
+# loader maps to its own DLLs), and every DLL beside the program is imported
+# by something: the folder holds what the program needs and nothing more.
 # Usage: imports.sh FOLDER
 set -euo pipefail
 folder=$1
@@ -24,7 +25,7 @@ status=0 imported=""
 for program in "${programs[@]}"; do
     while read -r dll; do
         imported="$imported$dll"$'\n'
-        if ! grep -qxF "$dll" <<<"$here" && ! grep -qxF "$dll" <<<"$system"; then
+        if ! grep -qxF "$dll" <<<"$here" && ! grep -qxF "$dll" <<<"$system" && [[ $dll != api-ms-win-* ]]; then
             echo "FAIL ${program#"$folder"/} imports $dll, which is neither in the folder nor part of Windows"
             status=1
         fi

@@ -59,3 +59,23 @@ windows_paths() {
     done
     echo "$out"
 }
+
+# pass_qt_environment PREFIX NAME=VALUE...: Wine gives a Windows program none
+# of the host's QT_ variables (they are the host's Qt's), so those a test
+# sets (QT_SCALE_FACTOR …) reach it through the user's environment in the
+# prefix's registry, which Wine reads for every program it starts.
+pass_qt_environment() {
+    local prefix=$1 lines="" pair name value
+    shift
+    for pair in "$@"; do
+        name=${pair%%=*} value=${pair#*=}
+        value=${value//\\/\\\\}
+        value=${value//\"/\\\"}
+        lines="$lines\"$name\"=\"$value\""$'\n'
+    done
+    [ -n "$lines" ] || return 0
+    REG_LINES=$lines awk '{ print } /^\[Environment\] / { inside = 1; next }
+        inside && /^#time=/ { printf "%s", ENVIRON["REG_LINES"]; inside = 0 }' \
+        "$prefix/user.reg" >"$prefix/user.reg.new"
+    mv "$prefix/user.reg.new" "$prefix/user.reg"
+}

@@ -196,11 +196,18 @@ private slots:
             store.add({0, QStringLiteral("Ёлкин Пётр"), QStringLiteral("25.05.1983"), QStringLiteral("сосед")});
             QCOMPARE(FileSaving::save(PeopleCsv::write(store.all()), here + QStringLiteral("/люди.csv"), "людей"),
                      std::nullopt);
-            QCOMPARE(FileSaving::save(store.copy(), here + QStringLiteral("/копия картотеки.sqlite"), "копию"),
+            QCOMPARE(FileSaving::save(here + QStringLiteral("/копия картотеки.sqlite"), "копию",
+                                      [&store](QFile &, const QString &path) { return store.copyInto(path); }),
                      std::nullopt);
-            QVERIFY(store.isOwnFile(index));
-            QVERIFY(!store.isOwnFile(here + QStringLiteral("/копия картотеки.sqlite")));
         }
+        // The index's own file, by a path that differs only in case too, as
+        // Windows names one file; made yet or not.
+        QVERIFY(PeopleStore::isOwnFile(index, index));
+        QVERIFY(PeopleStore::isOwnFile(index, index.toUpper()));
+        QVERIFY(!PeopleStore::isOwnFile(index, here + QStringLiteral("/копия картотеки.sqlite")));
+        const QString notYet = here + QStringLiteral("/Новая картотека.sqlite");
+        QVERIFY(PeopleStore::isOwnFile(notYet, here + QStringLiteral("/НОВАЯ КАРТОТЕКА.sqlite")));
+        QVERIFY(!PeopleStore::isOwnFile(notYet, here + QStringLiteral("/Новая картотека 2.sqlite")));
         const FileSaving::Loaded table = FileSaving::load(here + QStringLiteral("/люди.csv"), 1 << 20, "людей");
         QCOMPARE(table.error, std::nullopt);
         PeopleCsv::Table read = PeopleCsv::read(table.bytes);

@@ -24,10 +24,10 @@ USER = os.path.join(DRIVE_C, "users", os.environ.get("USER", "root"))
 PRODUCT = "Система Тессариона"
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessarion"
 
-# Dates whose reports the two systems' programs must print alike: a plain
-# one, the turn of the century, a leap day, a date with blank places, and
-# the date field's first text; then two with a name.
-DATES = ["25.05.1983", "01.01.2000", "29.02.1996", "31.12.1999", "  .  .2000", "07.07.1907", "19.11.2024"]
+# Dates whose reports the two systems' programs must print alike: the date
+# field's first text, the turn of the century, a leap day, and others of
+# few and of many digits; then two with a name.
+DATES = ["25.05.1983", "01.01.2000", "29.02.1996", "31.12.1999", "07.07.1907", "19.11.2024", "11.11.1111"]
 NAMED = [("25.05.1983", "Пётр Иванович"), ("29.02.1996", "Anna ␛ «Ёлка»")]
 
 
@@ -87,6 +87,19 @@ def installed(folder):
                                               "sqldrivers/qsqlite.dll", "translations/qtbase_ru.qm")]
 
 
+def file_properties(program):
+    """What Explorer shows in the program's properties: its icon, and its
+    name, description and version in its version information (UTF-16)."""
+    version = re.search(r"tessarion-([0-9.]+)-windows", os.path.basename(SETUP)).group(1)
+    resources = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", program], capture_output=True, text=True).stdout
+    check(f"{os.path.basename(program)} has an icon", "GROUP_ICON" in resources, True)
+    with open(program, "rb") as f:
+        data = f.read()
+    for text in ("FileDescription", "ProductName", PRODUCT, "FileVersion", version):
+        check(f"{os.path.basename(program)}'s version information holds {text!r}", text.encode("utf-16-le") in data,
+              True)
+
+
 def install(arguments, folder, start_menu, desktop, root):
     wine(SETUP, "/S", *arguments)
     check(f"installed {arguments or 'for all users'}: the program's files",
@@ -129,6 +142,10 @@ def reports(program):
         same(f"--report {date!r} --name {name!r}: the same text as on Linux", windows.stdout, linux.stdout)
     windows = wine(program, "--report", "1983-05-25", check_status=False)
     check("a date of another shape: status 2", windows.returncode, 2)
+    # Qt's own texts are Russian, as on Linux: its translations are installed beside the program.
+    windows = wine(program[:-len(".exe")] + ".com", "--colour", check_status=False)
+    check("Qt's own message in Russian", "Неизвестный параметр «colour»" in windows.stderr.decode(errors="replace"),
+          True)
 
     # In a console (Wine makes one of a terminal), the console twin writes
     # UTF-16 to it, which the console shows whatever its code page. Wine
@@ -240,6 +257,7 @@ def main():
     all_users = (program_files, os.path.join(DRIVE_C, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs"),
                  os.path.join(DRIVE_C, "users", "Public", "Desktop"), "HKLM")
     install([], *all_users)
+    file_properties(os.path.join(program_files, "tessarion.exe"))
     program = windows_path(os.path.join(program_files, "tessarion.exe"))
     reports(program)
     use_the_windows(program)

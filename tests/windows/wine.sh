@@ -53,6 +53,13 @@ wine_template "$template"
 mkdir -p "$template.runs"
 prefix=$(mktemp -d "$template.runs/XXXXXX")
 copy_wine_prefix "$template" "$prefix"
+# Without a console, Qt on Windows gives a test's log and its messages to
+# the debugger; here they go to standard output and standard error. Wine
+# has not the calls for per-monitor DPI awareness, version 2, that Qt's
+# Windows platform makes for every window: what Qt says of them is left out.
+mapfile -t qt_variables < <(env | grep '^QT_' || true)
+pass_qt_environment "$prefix" QT_FORCE_STDERR_LOGGING=1 "QT_LOGGING_RULES=qt.qpa.windows=false" \
+    "${qt_variables[@]}"
 export WINEPREFIX=$prefix
 if [ -n "$dlls" ]; then
     WINEPATH=$(windows_paths "$dlls")

@@ -1,0 +1,295 @@
+// Saving and reading files on Windows: through the system's own calls on
+// wide-character paths, so that every error has its reason in Russian, and
+// with what Windows adds: names it keeps for devices, names it would save
+// under another name, and files other programs hold open.
+#include "FileSaving.h"
+#include "FileSavingSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <windows.h>
+
+namespace FileSaving {
+
+namespace {
+
+// A path as the system's wide-character calls take it: absolute, with
+// backslashes, and past MAX_PATH in the form that has no length limit.
+std::wstring nativePath(const QString &path)
+{
+    QString native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (native.size() >= MAX_PATH - 12 && !native.startsWith(QLatin1String("\\\\?\\"))) {
+        native = native.startsWith(QLatin1String("\\\\")) ? QStringLiteral("\\\\?\\UNC\\") + native.mid(2)
+                                                          : QStringLiteral("\\\\?\\") + native;
+    }
+    return native.toStdWString();
+}
+
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers do not name.
+constexpr DWORD DiskQuotaExceeded = 1295;
+
+// Why a Windows call failed with `code` (GetLastError()), for a message.
+QString windowsError(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return QStringLiteral("нет такой папки или файла");
+    case ERROR_ACCESS_DENIED:
+        return QStringLiteral("нет прав доступа");
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        return QStringLiteral("файл открыт в другой программе: закройте его там и повторите");
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_FULL:
+        return QStringLiteral("на диске нет места");
+    case DiskQuotaExceeded:
+        return QStringLiteral("исчерпана дисковая квота");
+    case ERROR_WRITE_PROTECT:
+        return QStringLiteral("диск защищён от записи");
+    case ERROR_NOT_READY:
+        return QStringLiteral("диск не готов");
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+        return QStringLiteral("недопустимое имя файла или папки");
+    case ERROR_FILENAME_EXCED_RANGE:
+        return QStringLiteral("слишком длинное имя");
+    case ERROR_FILE_TOO_LARGE:
+        return QStringLiteral("файл больше, чем разрешено");
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+        return QStringLiteral("ошибка ввода-вывода");
+    case ERROR_BAD_NETPATH:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR:
+        return QStringLiteral("сетевая папка недоступна");
+    default: {
+        wchar_t *text = nullptr;
+        const DWORD size =
+            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+        const QString words = size ? QString::fromWCharArray(text, size).trimmed() : QString();
+        LocalFree(text);
+        return QStringLiteral("ошибка Windows %1%2")
+            .arg(code)
+            .arg(words.isEmpty() ? QString() : QStringLiteral(": ") + words);
+    }
+    }
+}
+
+// Why Windows would not keep a file under the name `name`, or none: a name
+// it keeps for a device (CON, NUL, COM1 … with any extension), a name ending
+// in a dot or a space (Windows drops them and saves under another name), or
+// a name with a character Windows does not allow in one.
+std::optional<QString> nameRefusal(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return std::nullopt;
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return QStringLiteral("Windows не сохраняет имя файла с точкой или пробелом в конце");
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || QStringView(u"<>:\"|?*").contains(c))
+            return QStringLiteral("в имени файла есть знак, которого Windows не допускает: < > : \" | ? * или "
+                                  "управляющий");
+    }
+    // The device names hold with any extension, and with spaces before it.
+    const QString base = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
+    static const QStringList devices = [] {
+        QStringList names {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+        for (const QString &port : {QStringLiteral("COM"), QStringLiteral("LPT")}) {
+            for (const QString &digit : QStringList {"1", "2", "3", "4", "5", "6", "7", "8", "9", "¹", "²", "³"})
+                names << port + digit;
+        }
+        return names;
+    }();
+    if (devices.contains(base))
+        return QStringLiteral("Windows оставляет это имя для устройства");
+    return std::nullopt;
+}
+
+// Why a file may not replace what is at `path`: see System::refusal().
+std::optional<QString> refusal(const QString &path)
+{
+    if (const std::optional<QString> refused = nameRefusal(QFileInfo(path).fileName()))
+        return refused;
+    const std::wstring native = nativePath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD code = GetLastError();
+        return code == ERROR_FILE_NOT_FOUND ? std::nullopt : std::optional(windowsError(code));
+    }
+    const bool link = data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return link ? QStringLiteral("это символическая ссылка на папку, а не на обычный файл")
+                    : QStringLiteral("это папка, а не обычный файл");
+    }
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
+        return QStringLiteral("это устройство, а не обычный файл");
+    return std::nullopt;
+}
+
+// Whether another program holds the file at `native` open so that it cannot
+// be replaced (without sharing its removal, as spreadsheets hold a table).
+bool heldByAnother(const std::wstring &native)
+{
+    const HANDLE probe = CreateFileW(native.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(probe);
+    return false;
+}
+
+// Makes a new, empty file beside `target`, named after it with six random
+// letters added, open for writing and shared with whatever else writes it
+// (SQLite writes a copy through the path): its handle, with its path in
+// `made`, or INVALID_HANDLE_VALUE with the error in GetLastError().
+HANDLE createFileBeside(const QString &target, QString &made)
+{
+    const QFileInfo info(target);
+    QString name = info.fileName();
+    if (name.size() > 200)
+        name.truncate(200);
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString suffix = QStringLiteral(".");
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        made = info.dir().filePath(name + suffix);
+        const HANDLE file = CreateFileW(nativePath(made).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
+namespace System {
+
+std::optional<QString> refusal(const QString &path)
+{
+    return FileSaving::refusal(path);
+}
+
+std::optional<QString> createBeside(const QString &target, NewFile &made)
+{
+    const std::wstring native = nativePath(target);
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            return QStringLiteral("файл только для чтения");
+        // Refused before anything is written, not only once the new file is ready.
+        if (heldByAnother(native))
+            return windowsError(ERROR_SHARING_VIOLATION);
+    }
+    const HANDLE handle = createFileBeside(target, made.path);
+    if (handle == INVALID_HANDLE_VALUE)
+        return windowsError(GetLastError());
+    made.fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (made.fd < 0) {
+        CloseHandle(handle);
+        DeleteFileW(nativePath(made.path).c_str());
+        return systemError(errno);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> putInPlace(NewFile &made, const QString &target)
+{
+    // A disk that reserves no space as it is written tells of its lack here.
+    const bool flushed = FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(made.fd)));
+    const DWORD flushError = GetLastError();
+    close(made);
+    if (!flushed)
+        return windowsError(flushError);
+
+    // A file replaced keeps what Windows keeps of a file (its permissions,
+    // its attributes, when it was made), as a POSIX system's keeps its owner
+    // and mode; a new one is as new files are in its folder.
+    const std::wstring from = nativePath(made.path), to = nativePath(target);
+    const bool moved =
+        GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES
+            ? ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                           REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)
+            : MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (!moved) {
+        const DWORD code = GetLastError();
+        return windowsError(heldByAnother(to) ? ERROR_SHARING_VIOLATION : code);
+    }
+    return std::nullopt;
+}
+
+void close(NewFile &made)
+{
+    if (made.fd >= 0)
+        _close(made.fd);
+    made.fd = -1;
+}
+
+std::optional<QString> read(const QString &path, qint64 limit, QByteArray &bytes)
+{
+    // A device's name is refused before it is opened: CON would wait for the console.
+    if (const std::optional<QString> refused = nameRefusal(QFileInfo(path).fileName()))
+        return refused;
+    const HANDLE file =
+        CreateFileW(nativePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        return refusal(path).value_or(windowsError(code));
+    }
+    const auto closing = qScopeGuard([file] { CloseHandle(file); });
+    if (GetFileType(file) != FILE_TYPE_DISK)
+        return QStringLiteral("это устройство, а не обычный файл");
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file, &size))
+        return windowsError(GetLastError());
+    if (size.QuadPart > limit)
+        return tooLarge(limit);
+    bytes.reserve(static_cast<qsizetype>(size.QuadPart));
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr))
+            return windowsError(GetLastError());
+        if (got == 0)
+            break;
+        if (bytes.size() + got > limit)
+            return tooLarge(limit);
+        bytes.append(buffer, got);
+    }
+    return std::nullopt;
+}
+
+} // namespace System
+
+int writeAll(QFile &file, QByteArrayView bytes)
+{
+    const char *at = bytes.data();
+    for (qsizetype left = bytes.size(); left > 0;) {
+        const int written = _write(file.handle(), at, static_cast<unsigned>(std::min<qsizetype>(left, 1 << 30)));
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        at += written;
+        left -= written;
+    }
+    return 0;
+}
+
+} // namespace FileSaving
