@@ -267,6 +267,13 @@ PeopleError::PeopleError(const QString &message)
     : std::runtime_error(message.toStdString())
 { }
 
+void PeopleStore::loadDriver()
+{
+    const QString name = QStringLiteral("tessarion-driver");
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QSqlDatabase::removeDatabase(name);
+}
+
 QString PeopleStore::defaultPath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))

@@ -48,6 +48,10 @@ public:
     // user's data folder for the program.
     static QString defaultPath();
 
+    // Loads what opening a card index needs, the database driver, without
+    // opening one: the first opening then takes no longer than any other.
+    static void loadDriver();
+
     // Opens the card index at `path`, making it and its folder when missing.
     // What the file holds is read first without any means of changing it;
     // only a card index of this program, of this version or an older one,
