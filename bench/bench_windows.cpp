@@ -1,6 +1,8 @@
 // Opening each of the program's other windows: from the key or click that
 // asks for it to the window's first complete frame handed to the window
-// system, the first time and after. The program is started as a person starts
+// system, the first time and after; and, of that, the time from the moment
+// the window is shown (the window manager frames it at once) to its frame,
+// which is how long a frame may be on screen without the window's contents. The program is started as a person starts
 // it: the greeting, «Хорошо», a moment's pause, a date calculated. Each run is
 // a process of its own, so that every run has a first opening of each window.
 // Run it in an X server with a window manager (bench/run.sh does).
@@ -51,13 +53,21 @@ public:
     {
         framed_ = false;
         window_ = nullptr;
+        clock_.start();
+        shownAt_ = -1;
     }
     bool framed() const { return framed_; }
     QWindow *window() const { return window_; }
+    // Milliseconds since arm() to the frame, and from the show to the frame.
+    double toFrame() const { return double(framedAt_) / 1e6; }
+    double shownToFrame() const { return shownAt_ < 0 ? -1.0 : double(framedAt_ - shownAt_) / 1e6; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Show && shownAt_ < 0 && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow() && watched != mainWidget())
+            shownAt_ = clock_.nsecsElapsed();
         if (framed_ || delivering_ || event->type() != QEvent::Expose || !watched->isWindowType()
             || watched == mainWindow_ || !static_cast<QWindow *>(watched)->isTopLevel())
             return false;
@@ -66,6 +76,7 @@ protected:
         QCoreApplication::sendEvent(window, event);
         delivering_ = false;
         if (window->isExposed()) {
+            framedAt_ = clock_.nsecsElapsed();
             framed_ = true;
             window_ = window;
         }
@@ -73,7 +84,19 @@ protected:
     }
 
 private:
+    const QObject *mainWidget() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->windowHandle() == mainWindow_)
+                return w;
+        }
+        return nullptr;
+    }
+
     const QWindow *mainWindow_;
+    QElapsedTimer clock_;
+    qint64 shownAt_ = -1;
+    qint64 framedAt_ = 0;
     QWindow *window_ = nullptr;
     bool framed_ = false;
     bool delivering_ = false;
@@ -125,15 +148,18 @@ int oneRun(int argc, char *argv[], int openings)
     for (const auto &[name, open] : windows) {
         std::printf("%s", name);
         for (int i = 0; i < openings; ++i) {
-            watch.arm();
             QElapsedTimer timer;
             timer.start();
             CALLGRIND_ZERO_STATS;
+            watch.arm();
             open();
             while (!watch.framed() && timer.elapsed() < 5000)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents);
             CALLGRIND_DUMP_STATS_AT(QByteArray(name).append(' ').append(QByteArray::number(i)).constData());
-            std::printf(" %.2f", watch.framed() ? double(timer.nsecsElapsed()) / 1e6 : -1.0);
+            if (watch.framed())
+                std::printf(" %.2f/%.2f", watch.toFrame(), watch.shownToFrame());
+            else
+                std::printf(" -1/-1");
             for (QWidget *window : QApplication::topLevelWidgets()) {
                 if (window->windowHandle() && window->windowHandle() == watch.window())
                     window->close();
@@ -179,13 +205,13 @@ int main(int argc, char *argv[])
         store.add(Person {0, QStringLiteral("Анна Петрова"), QStringLiteral("25.05.1983"), {}});
     }
 
-    std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> times; // first, later
+    std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> times, gaps; // first, later
     std::vector<std::string> order;
-    const auto report = [&](const char *what) {
+    const auto report = [&](const char *what, auto &table) {
         std::printf("  %-8s %14s %14s %14s %14s   (%s)\n", "window", "first: median", "slowest", "later: median",
                     "90th pct", what);
         for (const std::string &name : order) {
-            const auto &[first, later] = times[name];
+            const auto &[first, later] = table[name];
             std::printf("  %-8s %14.1f %14.1f %14.1f %14.1f\n", name.c_str(), median(first),
                         *std::max_element(first.begin(), first.end()), median(later), percentile(later, 0.9));
         }
@@ -205,14 +231,19 @@ int main(int argc, char *argv[])
             const std::string name = fields[0].toStdString();
             if (!times.count(name))
                 order.push_back(name);
-            auto &[first, later] = times[name];
-            first.push_back(fields[1].toDouble());
-            for (qsizetype i = 2; i < fields.size(); ++i)
-                later.push_back(fields[i].toDouble());
+            for (qsizetype i = 1; i < fields.size(); ++i) {
+                const QList<QByteArray> values = fields[i].split('/');
+                auto &[first, later] = times[name];
+                auto &[firstGap, laterGap] = gaps[name];
+                (i == 1 ? first : later).push_back(values.value(0).toDouble());
+                (i == 1 ? firstGap : laterGap).push_back(values.value(1).toDouble());
+            }
         }
     }
     std::printf("opening a window: from the key or click to its first frame, %d runs of %d openings\n", runs, openings);
-    report("ms");
+    report("ms", times);
+    std::printf("of that, from the window shown to its frame\n");
+    report("ms", gaps);
 
     const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
     if (valgrind.isEmpty())
@@ -245,6 +276,6 @@ int main(int argc, char *argv[])
         (name.captured(2) == QLatin1String("0") ? first : later).push_back(count.captured(1).toDouble() / 1e6);
     }
     std::printf("the same, instructions of the program (callgrind, one run, millions)\n");
-    report("M instructions");
+    report("M instructions", times);
     return 0;
 }

@@ -209,7 +209,7 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), &w->mainWindow);
         QTRY_VERIFY(above(&w->mainWindow, &w->helpWindow));
         QCOMPARE(QApplication::focusWidget(), date);
-        x11("xdotool", {"key", "ctrl+a", "0", "1", "0", "2", "1", "9", "9", "0"});
+        x11("xdotool", {"key", "Home", "0", "1", "0", "2", "1", "9", "9", "0"});
         QTRY_COMPARE(date->text(), "01.02.1990");
 
         x11("xdotool", {"key", "F1"});

@@ -132,7 +132,7 @@ try:
     swaymsg(f'[title="^{MAIN}$"]', "focus")
     check("the main window, focused, over the help window",
           settle(lambda: above(MAIN, "Справка") and focused() == MAIN), True)
-    keys("ctrl+a", "0", "1", "0", "2", "1", "9", "9", "0", "Return", "ctrl+r")
+    keys("Home", "0", "1", "0", "2", "1", "9", "9", "0", "Return", "ctrl+r")
     report = wait_for("the report", lambda: next((t for t in titles() if t.startswith("Отчёт: ")), None))
     check("the date typed over the help window, Enter calculated it: the report is there", report,
           "Отчёт: 01.02.1990")
