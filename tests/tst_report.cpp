@@ -1,6 +1,7 @@
 // The report of a date: what it holds and in what order, as text, HTML and
 // PDF; the command line that writes it; the report window.
 #include "BoxWatcher.h"
+#include "FailingFlush.h"
 #include "Program.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
@@ -27,6 +28,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <cerrno>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -224,6 +226,17 @@ class TestReport : public QObject
         QVERIFY(lines.indexOf(
                     QRegularExpression("^Система Тессариона.*" + QRegularExpression::escape(TESSARION_VERSION)), at)
                 > 0);
+    }
+
+    // A disk that tells only when the file is flushed to it that it could
+    // not keep it, and the reason the message gives.
+    static void flushFailures()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no room") << ENOSPC << "на диске нет места";
+        QTest::newRow("quota") << EDQUOT << "исчерпана дисковая квота";
+        QTest::newRow("input/output error") << EIO << "ошибка ввода-вывода";
     }
 
     static void dates()
@@ -516,6 +529,34 @@ private slots:
         QCOMPARE(r.status, status);
         QCOMPARE(r.err, message.arg(shown));
         QVERIFY(filesIn(dir.path()).isEmpty());
+    }
+
+    // A flush that fails, for every kind of file: status 1, the file that
+    // was there keeps its bytes, no other file is left, and the message
+    // names the file and the reason.
+    void commandLineFlushFails_data() { flushFailures(); }
+    void commandLineFlushFails()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        QProcessEnvironment env = terminal();
+        env.insert("LD_PRELOAD", FAILING_FLUSH);
+        env.insert("FLUSH_FAILS_WITH", QString::number(error));
+        // A sanitized program is told to accept a library loaded before its runtime.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        for (const QString name : {"report.txt", "report.html", "report.pdf"}) {
+            const QString path = dir.filePath(name);
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+            old.close();
+            const Run r = run({"--report", "25.05.1983", "--output", path}, env);
+            QCOMPARE(r.err, "Не удалось сохранить отчёт в файл «" + path + "» (" + reason + ").\n");
+            QCOMPARE(r.status, 1);
+            QCOMPARE(filesIn(dir.path()), QStringList {name});
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), "old");
+            QVERIFY(old.remove());
+        }
     }
 
     void helpAndVersion()
@@ -923,6 +964,33 @@ private slots:
             QVERIFY(old.open(QIODevice::ReadOnly));
             QCOMPARE(old.readAll(), "old");
         }
+    }
+
+    // A flush that fails when the window saves: the error box names the
+    // file and the reason, the file that was there keeps its bytes, and no
+    // other file is left.
+    void savingFromTheWindowFlushFails_data() { flushFailures(); }
+    void savingFromTheWindowFlushFails()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        const QString path = dir.filePath("report.pdf");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        openWindows();
+        make("25051983");
+        reportItem()->trigger();
+        ReportWindow *report = reportWindow();
+
+        failFlushesWith(error);
+        const bool saved = report->saveTo(path, ReportDocument::Format::Pdf);
+        failFlushesWith(0);
+        QVERIFY(!saved);
+        QCOMPARE(boxes->texts, QStringList {"Не удалось сохранить отчёт в файл «" + path + "» (" + reason + ")."});
+        QCOMPARE(filesIn(dir.path()), QStringList {"report.pdf"});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), "old");
     }
 };
 
