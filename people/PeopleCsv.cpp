@@ -858,10 +858,16 @@ Added import(PeopleStore &store, const Source &source, const QByteArray &surveye
     Added added;
     int line = 0;
     bool ended = false;
+    qsizetype records = 0;
     const auto next = [&](Person &person) {
         Row row;
         BadRow bad;
         for (;;) {
+            // Asked now and then between bad rows too, of which a table may hold any number.
+            if (going && ++records % Step == 0 && !going(reader.bytesRead())) {
+                added.outcome = Added::Cancelled;
+                return false;
+            }
             switch (reader.next(row, bad)) {
             case Reader::Read:
                 if (PersonRules::tidy(row.person))
@@ -882,7 +888,7 @@ Added import(PeopleStore &store, const Source &source, const QByteArray &surveye
         }
     };
     const auto progress = [&](qsizetype) {
-        if (added.outcome == Added::Failed)
+        if (added.outcome != Added::Done)
             return false;
         // Before the change is kept: the bytes must be those the survey checked.
         if (ended && reader.checksum() != surveyed) {

@@ -1111,6 +1111,32 @@ private slots:
         QCOMPARE(store.all().size(), neighbours().size() + (source == "same" ? people.size() : 0));
     }
 
+    // Adding the people of a table of many bad rows asks whether to go on
+    // as it reads past them too, so that the window answers and can cancel.
+    void askedBetweenBadRows()
+    {
+        seed(neighbours());
+        const QByteArray table = PeopleCsv::write({{0, "Сидоров", "03.03.2003", ""}})
+                                 + QByteArray("Козлов,31.02.2003,\r\n").repeated(200000);
+        const auto source = [&table, at = qsizetype(0)](char *into, qsizetype most) mutable -> qsizetype {
+            const qsizetype size = std::min(most, table.size() - at);
+            std::copy_n(table.constData() + at, size, into);
+            at += size;
+            return size;
+        };
+        const PeopleCsv::Survey survey = PeopleCsv::survey(source);
+        QCOMPARE(survey.badRowCount, 200000);
+        PeopleStore store(index());
+        int askedHalfWay = 0;
+        const PeopleCsv::Added added = PeopleCsv::import(store, source, survey.checksum, [&](qint64 bytesRead) {
+            askedHalfWay += bytesRead > table.size() / 4 && bytesRead < table.size() ? 1 : 0;
+            return askedHalfWay == 0;
+        });
+        QCOMPARE(askedHalfWay, 1);
+        QCOMPARE(int(added.outcome), int(PeopleCsv::Added::Cancelled));
+        QCOMPARE(byName(stored()), byName(neighbours()));
+    }
+
     // A table larger than any the import read before is read to its end:
     // its people are added, and a note of 65 MB is a bad row, never held.
     void largeTable()
