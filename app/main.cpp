@@ -2,16 +2,14 @@
 // loop until the main window closes.
 #include "Application.h"
 #include "CommandLine.h"
+#include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -43,14 +41,10 @@ int main(int argc, char *argv[])
         QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
     }
 
-    // Fontconfig reads its configuration and the font directories' caches
-    // on a second thread while the application connects to the display:
-    // both windows are on screen about 6 ms (3.5 %) sooner. Its
-    // initialisation is thread-safe, and Qt, which asks for no font before
-    // the join, then finds the configuration loaded and uses it.
-    std::jthread fontsLoading([] { FcInit(); });
+    // The fonts are read while the application connects to the display.
+    Fonts::Loading fontsLoading;
     QApplication app(argc, argv);
-    fontsLoading.join();
+    fontsLoading.finish();
     if (!onScreen)
         QLoggingCategory::setFilterRules({});
     Application::setUp(app);

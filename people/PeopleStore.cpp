@@ -1,5 +1,8 @@
 // The card index store. Values always reach SQLite as bound parameters.
 #include "PeopleStore.h"
+#include "PeopleStoreSystem.h"
+
+#include "PersonRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +11,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
 
@@ -16,9 +18,8 @@
 #include <initializer_list>
 #include <iterator>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
+#include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -39,6 +40,7 @@ enum SqliteCode {
     Busy = 5,
     Locked = 6,
     ReadOnly = 8,
+    IoError = 10,
     Corrupt = 11,
     Full = 13,
     CantOpen = 14,
@@ -90,31 +92,14 @@ QString failureMessage(const QString &path, const QSqlError &error)
     }
 }
 
-// What stands at a path that is not a regular file: as the subject of a
-// sentence ("папка") and as what a link leads to ("ссылка на папку").
-struct Kind
-{
-    QString itself;
-    QString linkedTo;
-};
+using PeopleStoreSystem::Kind;
+using PeopleStoreSystem::Place;
 
 Kind kindOf(const QFileInfo &info)
 {
     if (info.isDir())
         return {QStringLiteral("папка"), QStringLiteral("папку")};
-#ifdef Q_OS_UNIX
-    struct stat status
-    { };
-    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &status) == 0) {
-        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-            return {QStringLiteral("устройство"), QStringLiteral("устройство")};
-        if (S_ISFIFO(status.st_mode))
-            return {QStringLiteral("именованный канал"), QStringLiteral("именованный канал")};
-        if (S_ISSOCK(status.st_mode))
-            return {QStringLiteral("сокет"), QStringLiteral("сокет")};
-    }
-#endif
-    return {QStringLiteral("особый файл"), QStringLiteral("особый файл")};
+    return PeopleStoreSystem::specialKindOf(info.absoluteFilePath());
 }
 
 // Refuses a path that holds anything but a regular file, or a link to one,
@@ -138,6 +123,16 @@ void requireRegularFile(const QString &path)
     }
     throw PeopleError(
         QStringLiteral("Картотекой может быть только обычный файл, а «%1» — %2.").arg(fileName(path), what));
+}
+
+// The path a symbolic link at `path` leads to, followed link by link, to a
+// file that is not there yet too; `path` itself when it is no link.
+QString followLinks(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
 }
 
 // Whether SQLite's write-ahead log of `file` is there: another program has
@@ -276,16 +271,22 @@ void PeopleStore::loadDriver()
 
 QString PeopleStore::defaultPath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("people.sqlite"));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // Qt takes XDG_DATA_HOME as it is; a relative one is to be ignored, as
+    // the XDG Base Directory specification says, for ~/.local/share.
+    if (QDir::isRelativePath(folder)) {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        folder = QDir::home().filePath(QStringLiteral(".local/share") + folder.mid(base.size()));
+    }
+    return QDir(folder).filePath(QStringLiteral("people.sqlite"));
 }
 
-PeopleStore::PeopleStore(const QString &path, int busyTimeoutMs)
+PeopleStore::PeopleStore(const QString &path, int busyTimeoutMs, Opening opening)
     : path_(path)
     , connection_(QStringLiteral("people-%1").arg(reinterpret_cast<quintptr>(this)))
 {
     try {
-        open(busyTimeoutMs);
+        open(busyTimeoutMs, opening);
     } catch (...) {
         disconnect();
         throw;
@@ -315,10 +316,12 @@ void PeopleStore::disconnect()
     QSqlDatabase::removeDatabase(connection_);
 }
 
-void PeopleStore::open(int busyTimeoutMs)
+void PeopleStore::open(int busyTimeoutMs, Opening opening)
 {
     requireRegularFile(path_);
     const QFileInfo given(path_);
+    if (!given.exists() && opening == Opening::ForReading)
+        throw PeopleError(QStringLiteral("Картотеки «%1» ещё нет.").arg(fileName(path_)));
     if (!given.exists()) {
         // A new card index, made only where it can be written: a missing
         // folder is made first.
@@ -337,19 +340,25 @@ void PeopleStore::open(int busyTimeoutMs)
     // Nothing can write before the file is known to be a card index this
     // program may change: it is first read over a read-only connection.
     connect(file, true, busyTimeoutMs);
-    const int version = check(QStringLiteral("BEGIN"), false);
+    int version = check(QStringLiteral("BEGIN"), false);
     readOnly_ = !QFileInfo(file).isWritable() || !QFileInfo(QFileInfo(file).absolutePath()).isWritable();
-    if (readOnly_) {
-        // A file of version 0 holds nobody yet; one of an older version
-        // would have to be brought up to date before it could be read.
-        if (version != SchemaVersion && version != 0)
-            throw PeopleError(notWritableMessage(path_));
-        hasPeople_ = version == SchemaVersion;
-        return;
+    if (!readOnly_) {
+        disconnect();
+        connect(file, false, busyTimeoutMs);
+        if (opening == Opening::ForChanges) {
+            prepareForWriting();
+            return;
+        }
+        // Read through a connection that could write, so that it takes its
+        // turn with the programs that change the file; nothing is written.
+        reading_ = true;
+        version = check(QStringLiteral("BEGIN"), false);
     }
-    disconnect();
-    connect(file, false, busyTimeoutMs);
-    prepareForWriting();
+    // A file of version 0 holds nobody yet; one of an older version would
+    // have to be brought up to date before it could be read.
+    if (version != SchemaVersion && version != 0)
+        throw PeopleError(notWritableMessage(path_));
+    hasPeople_ = version == SchemaVersion;
 }
 
 void PeopleStore::prepareForWriting()
@@ -428,6 +437,8 @@ void PeopleStore::refuseChanges() const
 {
     if (readOnly_)
         throw PeopleError(readOnlyMessage());
+    if (reading_)
+        throw PeopleError(QStringLiteral("Картотека «%1» открыта только для чтения.").arg(fileName(path_)));
 }
 
 QString PeopleStore::folded(const QString &text)
@@ -441,9 +452,13 @@ QList<Person> PeopleStore::page(const Person &after, int limit) const
 {
     if (!hasPeople_)
         return {};
-    QSqlQuery query = run(QStringLiteral("SELECT id, name, birth_date, note FROM person WHERE (name_key, id) > (?, ?)"
-                                         " ORDER BY name_key, id LIMIT ?"),
-                          {folded(after.name), after.id, limit});
+    // The page goes on from the key the index has for the person before; the
+    // key of their name serves when they have been deleted meanwhile.
+    QSqlQuery query = run(
+        QStringLiteral("SELECT id, substr(name, 1, ?), birth_date, substr(note, 1, ?) FROM person"
+                       " WHERE (name_key, id) > (coalesce((SELECT name_key FROM person WHERE id = ?),"
+                       " ?), ?) ORDER BY name_key, id LIMIT ?"),
+        {PersonRules::LongestName + 1, PersonRules::LongestNote + 1, after.id, folded(after.name), after.id, limit});
     return read(query);
 }
 
@@ -453,6 +468,21 @@ QList<Person> PeopleStore::all() const
         return {};
     QSqlQuery query = run(QStringLiteral("SELECT id, name, birth_date, note FROM person ORDER BY name_key, id"));
     return read(query);
+}
+
+void PeopleStore::forEach(const std::function<bool(const Person &)> &visit) const
+{
+    if (!hasPeople_)
+        return;
+    // One statement reads in one transaction, a row at a time.
+    QSqlQuery query = run(QStringLiteral("SELECT id, name, birth_date, note FROM person ORDER BY name_key, id"));
+    while (query.next()) {
+        if (!visit({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                    query.value(3).toString()}))
+            return;
+    }
+    if (query.lastError().isValid())
+        throw PeopleError(failureMessage(path_, query.lastError()));
 }
 
 QList<Person> PeopleStore::read(QSqlQuery &query) const
@@ -466,18 +496,33 @@ QList<Person> PeopleStore::read(QSqlQuery &query) const
     return people;
 }
 
-qint64 PeopleStore::add(const Person &person)
+namespace {
+
+// `person` as the card index keeps them; raises PeopleError with the reason
+// when it does not.
+Person tidied(Person person)
+{
+    if (const std::optional<QString> reason = PersonRules::tidy(person))
+        throw PeopleError(*reason);
+    return person;
+}
+
+} // namespace
+
+qint64 PeopleStore::add(const Person &given)
 {
     refuseChanges();
+    const Person person = tidied(given);
     const QSqlQuery query =
         run(QStringLiteral("INSERT INTO person (name, birth_date, note, name_key) VALUES (?, ?, ?, ?)"),
             {person.name, person.date, person.note, folded(person.name)});
     return query.lastInsertId().toLongLong();
 }
 
-void PeopleStore::update(const Person &person)
+void PeopleStore::update(const Person &given)
 {
     refuseChanges();
+    const Person person = tidied(given);
     const QSqlQuery query =
         run(QStringLiteral("UPDATE person SET name = ?, birth_date = ?, note = ?, name_key = ? WHERE id = ?"),
             {person.name, person.date, person.note, folded(person.name), person.id});
@@ -494,7 +539,8 @@ void PeopleStore::remove(qint64 id)
     run(QStringLiteral("DELETE FROM person WHERE id = ?"), {id});
 }
 
-std::optional<PeopleStore::Imported> PeopleStore::import(const QList<Person> &people, const Progress &progress)
+std::optional<PeopleStore::Imported> PeopleStore::import(const Next &next, const Progress &progress,
+                                                         const OtherNote &otherNote)
 {
     // How many people are added between two calls of `progress`.
     constexpr qsizetype Step = 64;
@@ -504,30 +550,60 @@ std::optional<PeopleStore::Imported> PeopleStore::import(const QList<Person> &pe
     // between the look for a person and their adding.
     run(QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        QSqlQuery find =
-            prepared(db, path_,
-                     QStringLiteral("SELECT 1 FROM person WHERE name_key = ? AND name = ? AND birth_date = ? LIMIT 1"));
-        QSqlQuery insert = prepared(
-            db, path_, QStringLiteral("INSERT INTO person (name, birth_date, note, name_key) VALUES (?, ?, ?, ?)"));
+        // Ids are given in order: those above the largest one before the
+        // import are the import's own.
+        const qint64 before = single(QStringLiteral("SELECT coalesce(max(id), 0) FROM person")).toLongLong();
+        // Values bound by name: bound by place, Qt writes each place's name
+        // anew at every binding, and the import took 25 % more instructions
+        // (callgrind, 20,000 people).
+        QSqlQuery find = prepared(db, path_,
+                                  QStringLiteral("SELECT id, note FROM person WHERE name_key = :key AND name = :name"
+                                                 " AND birth_date = :date LIMIT 1"));
+        QSqlQuery insert = prepared(db, path_,
+                                    QStringLiteral("INSERT INTO person (name, birth_date, note, name_key)"
+                                                   " VALUES (:name, :date, :note, :key)"));
+        const QString key = QStringLiteral(":key"), name = QStringLiteral(":name"), date = QStringLiteral(":date"),
+                      note = QStringLiteral(":note");
+        const auto bind = [this](QSqlQuery &query, std::initializer_list<std::pair<const QString &, QString>> values) {
+            // Qt binds a null string as NULL; an empty text is still text here.
+            for (const auto &[placeholder, value] : values)
+                query.bindValue(placeholder, value.isNull() ? QStringLiteral("") : value);
+            if (!query.exec())
+                throw PeopleError(failureMessage(path_, query.lastError()));
+        };
         Imported imported;
-        const qsizetype total = people.size();
-        for (qsizetype done = 0; done <= total; ++done) {
-            if (progress && (done % Step == 0 || done == total) && !progress(done, total)) {
-                run(QStringLiteral("ROLLBACK"));
+        Person given;
+        const auto cancelled = [&](qsizetype done) {
+            if (!progress || progress(done))
+                return false;
+            run(QStringLiteral("ROLLBACK"));
+            return true;
+        };
+        for (qsizetype done = 0;; ++done) {
+            if (done % Step == 0 && cancelled(done))
                 return std::nullopt;
-            }
-            if (done == total)
+            if (!next(given)) {
+                if (cancelled(done))
+                    return std::nullopt;
                 break;
-            const Person &person = people[done];
-            const QString key = folded(person.name);
-            execute(find, path_, {key, person.name, person.date});
-            const bool there = find.next();
-            find.finish();
-            if (there) {
-                ++imported.alreadyThere;
+            }
+            const Person person = tidied(given);
+            const QString folded = PeopleStore::folded(person.name);
+            bind(find, {{key, folded}, {name, person.name}, {date, person.date}});
+            if (find.next()) {
+                const bool ours = find.value(0).toLongLong() > before;
+                const bool noteDiffers = find.value(1).toString() != person.note;
+                find.finish();
+                ++(ours ? imported.repeated : imported.alreadyThere);
+                if (noteDiffers) {
+                    ++imported.otherNote;
+                    if (otherNote)
+                        otherNote(person, ours);
+                }
                 continue;
             }
-            execute(insert, path_, {person.name, person.date, person.note, key});
+            find.finish();
+            bind(insert, {{name, person.name}, {date, person.date}, {note, person.note}, {key, folded}});
             ++imported.added;
         }
         run(QStringLiteral("COMMIT"));
@@ -539,7 +615,20 @@ std::optional<PeopleStore::Imported> PeopleStore::import(const QList<Person> &pe
     }
 }
 
-QByteArray PeopleStore::copy() const
+std::optional<PeopleStore::Imported> PeopleStore::import(const QList<Person> &people, const Progress &progress)
+{
+    qsizetype at = 0;
+    return import(
+        [&people, &at](Person &person) {
+            if (at == people.size())
+                return false;
+            person = people[at++];
+            return true;
+        },
+        progress);
+}
+
+void PeopleStore::requireCopyable() const
 {
     // A read-only index is read as the file stands, without its log: it
     // might not be the index as the program that writes it sees it.
@@ -547,42 +636,43 @@ QByteArray PeopleStore::copy() const
         throw PeopleError(readOnlyMessage()
                           + QStringLiteral(" Копию программа снимает только с картотеки, которую может изменять."));
     }
-    // SQLite writes the copy into a new file of its own, in a folder of the
-    // program's own; the folder goes with everything in it.
-    const QTemporaryDir folder;
-    if (!folder.isValid()) {
-        throw PeopleError(QStringLiteral("Не удалось сделать временную папку для копии картотеки «%1»: %2.")
-                              .arg(fileName(path_), folder.errorString()));
-    }
-    const QString file = folder.filePath(QStringLiteral("people.sqlite"));
-    run(QStringLiteral("VACUUM INTO ?"), {file});
-    QFile written(file);
-    if (!written.open(QIODevice::ReadOnly)) {
-        throw PeopleError(QStringLiteral("Не удалось прочитать копию картотеки «%1»: %2.")
-                              .arg(fileName(path_), written.errorString()));
-    }
-    QByteArray bytes = written.readAll();
-    if (bytes.size() != written.size()) {
-        throw PeopleError(QStringLiteral("Не удалось прочитать копию картотеки «%1»: %2.")
-                              .arg(fileName(path_), written.errorString()));
-    }
-    return bytes;
 }
 
-bool PeopleStore::isOwnFile(const QString &path) const
+int PeopleStore::copyInto(const QString &file) const
 {
-    // Both as they are reached through any links; a path not made yet by
-    // where its folder is.
-    const auto real = [](const QString &given) {
-        const QFileInfo info(given);
-        if (info.exists())
-            return info.canonicalFilePath();
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
-    };
-    const QString own = real(path_), target = real(path);
+    requireCopyable();
+    QSqlQuery query = prepared(QSqlDatabase::database(connection_, false), path_, QStringLiteral("VACUUM INTO ?"));
+    query.addBindValue(file);
+    if (query.exec())
+        return 0;
+    // What SQLite met writing the copy is said of the copy's file; what it
+    // met reading the index, of the index.
+    switch (query.lastError().nativeErrorCode().toInt() & 0xff) {
+    case Full:
+        return ENOSPC;
+    case IoError:
+        return EIO;
+    case CantOpen:
+    case Perm:
+    case ReadOnly:
+        return EACCES;
+    default:
+        throw PeopleError(failureMessage(path_, query.lastError()));
+    }
+}
+
+bool PeopleStore::isOwnFile(const QString &index, const QString &path)
+{
+    // SQLite keeps its files beside the file a link leads to.
+    const QString own = followLinks(index);
+    const std::optional<Place> target = PeopleStoreSystem::placeOf(followLinks(path));
     for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
-        if (target == own + QLatin1String(suffix))
+        const QString ownFile = own + QLatin1String(suffix);
+        const std::optional<Place> place = PeopleStoreSystem::placeOf(ownFile);
+        // Where neither can be looked at, by their paths.
+        if (place && target ? *place == *target
+                            : QDir::cleanPath(QFileInfo(ownFile).absoluteFilePath())
+                                  == QDir::cleanPath(QFileInfo(followLinks(path)).absoluteFilePath()))
             return true;
     }
     return false;

@@ -1,18 +1,14 @@
 // Saving a file whole or not at all, and quoting paths and texts in messages.
 #include "FileSaving.h"
+#include "FileSavingSystem.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <cerrno>
 #include <optional>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace FileSaving {
 
@@ -31,49 +27,14 @@ std::optional<QChar> controlPicture(QChar c)
     return std::nullopt;
 }
 
-// Why a file may not replace what is at `path`, or none: a regular file, through any
-// symbolic links, or no file at all yet. Nothing is opened, so a named pipe cannot block.
-std::optional<QString> refusal(const QString &path)
+// The path a symbolic link at `path` leads to, followed link by link, to a
+// file that is not there yet too; `path` itself when it is no link.
+QString linkTarget(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat target = {};
-    if (::stat(name.constData(), &target) != 0)
-        return errno == ENOENT ? std::nullopt : std::optional(systemError(errno));
-    if (S_ISREG(target.st_mode))
-        return std::nullopt;
-    // What is there, as "это …" and as "ссылка на …" name it.
-    QString kind = QStringLiteral("особый файл");
-    if (S_ISDIR(target.st_mode))
-        kind = QStringLiteral("папка");
-    else if (S_ISFIFO(target.st_mode))
-        kind = QStringLiteral("именованный канал");
-    else if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode))
-        kind = QStringLiteral("устройство");
-    else if (S_ISSOCK(target.st_mode))
-        kind = QStringLiteral("сокет");
-    const QString linkedKind = S_ISDIR(target.st_mode) ? QStringLiteral("папку") : kind;
-    struct stat entry = {};
-    if (::lstat(name.constData(), &entry) == 0 && S_ISLNK(entry.st_mode))
-        return QStringLiteral("это символическая ссылка на %1, а не на обычный файл").arg(linkedKind);
-    return QStringLiteral("это %1, а не обычный файл").arg(kind);
-}
-
-// Writes all of `bytes` to the file `fd` and has them reach the disk.
-// Returns 0, or the error that stopped it.
-int writeAll(int fd, const QByteArray &bytes)
-{
-    const char *at = bytes.constData();
-    for (qsizetype left = bytes.size(); left > 0;) {
-        const ssize_t written = ::write(fd, at, static_cast<std::size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? errno : EIO;
-        at += written;
-        left -= written;
-    }
-    // A disk that reserves no space as it is written tells of its lack here.
-    return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
 }
 
 } // namespace
@@ -83,8 +44,10 @@ QString systemError(int error)
     switch (error) {
     case ENOSPC:
         return QStringLiteral("на диске нет места");
+#ifdef EDQUOT // a system that has disk quotas
     case EDQUOT:
         return QStringLiteral("исчерпана дисковая квота");
+#endif
     case EFBIG:
         return QStringLiteral("файл больше, чем разрешено");
     case EACCES:
@@ -104,78 +67,103 @@ QString systemError(int error)
         return QStringLiteral("символические ссылки ведут по кругу");
     case EIO:
         return QStringLiteral("ошибка ввода-вывода");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("нет такого устройства");
+    case EAGAIN:
+        return QStringLiteral("файл не готов отдать данные сейчас");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("файл занят");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("открыто слишком много файлов");
+    case ENOMEM:
+        return QStringLiteral("не хватает памяти");
+    case EINVAL:
+    case EOPNOTSUPP:
+        return QStringLiteral("с таким файлом система этого не делает");
+    case EEXIST:
+        return QStringLiteral("такой файл уже есть");
+#ifdef ESTALE // a system with network file systems
+    case ESTALE:
+        return QStringLiteral("файл на сетевом диске больше недоступен");
+#endif
+    case EOVERFLOW:
+        return QStringLiteral("файл слишком велик");
+    case EXDEV:
+        return QStringLiteral("файл на другом диске");
+    case EINTR:
+        return QStringLiteral("работа прервана");
+    case ETIMEDOUT:
+        return QStringLiteral("истекло время ожидания");
     default:
-        return QString::fromLocal8Bit(std::generic_category().message(error));
+        return QStringLiteral("ошибка системы № %1").arg(error);
     }
 }
 
-std::optional<QString> save(const QByteArray &bytes, const QString &path, const QString &what)
+std::optional<QString> save(const QString &path, const QString &what, const Writer &write)
 {
     const auto failure = [&path, &what](const QString &reason) {
         return QStringLiteral("Не удалось сохранить %1 в файл «%2» (%3).").arg(what, shownPath(path), reason);
     };
-    // QSaveFile keeps only the system's words for an error, in the language
-    // of the user's locale; the error number it leaves gives the reason.
-    const auto reason = [](int error, const QSaveFile &file) {
-        return error != 0 ? systemError(error) : file.errorString();
-    };
-    if (const std::optional<QString> refused = refusal(path))
+    if (const std::optional<QString> refused = System::refusal(path))
         return failure(*refused);
-
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(reason(errno, file));
-    // Written past QSaveFile, which renames a file into place even when
-    // some of it could not be written.
-    if (const int error = writeAll(file.handle(), bytes)) {
-        file.cancelWriting();
+    const QString target = linkTarget(path);
+    System::NewFile made;
+    if (const std::optional<QString> refused = System::createBeside(target, made))
+        return failure(*refused);
+    // Until it is in place the new file is the program's to remove, whatever ends the writing.
+    bool placed = false;
+    const auto closing = qScopeGuard([&made, &placed] {
+        System::close(made);
+        if (!placed)
+            QFile::remove(made.path);
+    });
+    QFile file;
+    if (!file.open(made.fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        return failure(file.errorString());
+    if (const int error = write(file, made.path))
         return failure(systemError(error));
-    }
-    errno = 0;
-    if (!file.commit())
-        return failure(reason(errno, file));
+    file.close();
+    if (const std::optional<QString> failed = System::putInPlace(made, target))
+        return failure(*failed);
+    placed = true;
     return std::nullopt;
 }
 
-Loaded load(const QString &path, qint64 limit, const QString &what)
+std::optional<QString> save(const QByteArray &bytes, const QString &path, const QString &what)
 {
-    const auto failure = [&path, &what](const QString &reason) {
-        return Loaded {
-            {}, QStringLiteral("Не удалось прочитать %1 из файла «%2» (%3).").arg(what, shownPath(path), reason)};
-    };
-    // Opened without waiting, so that a named pipe with no writer cannot
-    // hold the program; what was opened is then looked at before reading.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return failure(systemError(errno));
-    const auto closing = qScopeGuard([fd] { ::close(fd); });
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0)
-        return failure(systemError(errno));
-    if (!S_ISREG(status.st_mode))
-        return failure(refusal(path).value_or(QStringLiteral("это не обычный файл")));
-    const auto tooLarge = [&] {
-        return failure(QStringLiteral("файл больше %1 МБ").arg(limit / (qint64(1024) * 1024)));
-    };
-    if (status.st_size > limit)
-        return tooLarge();
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(status.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return failure(systemError(errno));
-        if (got == 0)
-            break;
-        if (bytes.size() + got > limit)
-            return tooLarge();
-        bytes.append(buffer, got);
-    }
-    return Loaded {bytes, std::nullopt};
+    return save(path, what, [&bytes](QFile &file, const QString &) { return writeAll(file, bytes); });
+}
+
+Reading::Reading(const QString &path, const QString &what)
+    : path_(path)
+    , what_(what)
+{
+    if (const std::optional<QString> reason = System::openForReading(path, fd_, size_))
+        fail(*reason);
+}
+
+Reading::~Reading()
+{
+    System::closeForReading(fd_);
+}
+
+qsizetype Reading::read(char *into, qsizetype most)
+{
+    if (error_)
+        return -1;
+    QString reason;
+    const qsizetype got = System::readSome(fd_, into, most, reason);
+    if (got < 0)
+        fail(reason);
+    return got;
+}
+
+void Reading::fail(const QString &reason)
+{
+    error_ = QStringLiteral("Не удалось прочитать %1 из файла «%2» (%3).").arg(what_, shownPath(path_), reason);
 }
 
 QString forTerminal(const QString &text)

@@ -394,6 +394,45 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList({"report.html", "report.pdf", "report.txt"}));
     }
 
+    void blanksInTheDate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("blanks before the digits") << " 1. 1.2000"
+                                                  << "01.01.2000";
+        QTest::newRow("a blank after the day's digit") << "5 .05.1983"
+                                                       << "05.05.1983";
+        QTest::newRow("a blank in the month") << "25. 5.1983"
+                                              << "25.05.1983";
+    }
+
+    // The date field leaves a blank where a digit was not typed; the command
+    // line takes it as the field's shape allows, a 0 before the other digit.
+    void blanksInTheDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, date);
+        const Run r = run({"--report", typed});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, run({"--report", date}).out);
+    }
+
+    // Every reason a system call gives a message is in Russian, with no
+    // words of the system's own, in whatever language they would be.
+    void systemErrorsInRussian()
+    {
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        for (int error = 1; error < 134; ++error) {
+            const QString reason = FileSaving::systemError(error);
+            QVERIFY2(!reason.isEmpty() && !reason.contains(latin),
+                     qPrintable(QString("%1: %2").arg(error).arg(reason)));
+        }
+        QCOMPARE(FileSaving::systemError(ENXIO), "нет такого устройства");
+        QCOMPARE(FileSaving::systemError(EAGAIN), "файл не готов отдать данные сейчас");
+        QCOMPARE(FileSaving::systemError(EHOSTDOWN), "ошибка системы № 112");
+    }
+
     // A bad date, an unknown extension or a place that cannot be written:
     // the status, a message on standard error, and nothing touched.
     void commandLineFailures_data()
@@ -402,11 +441,10 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         const QString badDate = "Неверная дата «%2»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.\n";
-        // Blanks where the date field allows them reach the calculation, which names them.
-        QTest::newRow("blank day") << QStringList {"--report", " 5.05.1983", "--output", "%1/report.pdf"} << 2
-                                   << "' ' is not a valid integer value.\n";
-        QTest::newRow("blank month") << QStringList {"--report", "25. 5.1983"} << 2
-                                     << "' ' is not a valid integer value.\n";
+        // A blank is read as a 0 beside a digit: a day or a month of two blanks is none.
+        QTest::newRow("no day") << QStringList {"--report", "  .05.1983", "--output", "%1/report.pdf"} << 2
+                                << badDate.arg("  .05.1983");
+        QTest::newRow("no month") << QStringList {"--report", "25.  .1983"} << 2 << badDate.arg("25.  .1983");
         // Any other shape is not a date the field can hold.
         QTest::newRow("blank year, to standard output")
             << QStringList {"--report", "25.05.198 "} << 2 << badDate.arg("25.05.198 ");
@@ -464,6 +502,13 @@ private slots:
 
         QTest::newRow("unknown option") << QStringList {"--repot", "25.05.1983"} << 2 << "";
         QTest::newRow("name without a report") << QStringList {"--name", "Иван"} << 2 << "";
+        QTest::newRow("two dates") << QStringList {"--report", "25.05.1983", "--report", "01.01.2000"} << 2
+                                   << "--report дан несколько раз: укажите его один раз.\n";
+        QTest::newRow("two files") << QStringList {"--report", "25.05.1983", "--output",
+                                                   "%1/a.txt", "--output",   "%1/b.txt"}
+                                   << 2 << "--output дан несколько раз: укажите его один раз.\n";
+        QTest::newRow("no file") << QStringList {"--report", "25.05.1983", "--output", ""} << 2
+                                 << "После --output пустое имя файла: укажите файл.\n";
         QTest::newRow("stray argument") << QStringList {"25.05.1983"} << 2 << "";
     }
     void commandLineFailures()

@@ -344,15 +344,16 @@ private slots:
         w->startWindow.BtnOKClick();
         w->mainWindow.findChild<QAction *>("BtmAbout")->trigger();
         QVERIFY(w->helpWindow.isVisible());
+        const QString installed = QDir::toNativeSeparators(
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + "/" TESSARION_INSTALLED_HELP));
         const QStringList tried {QDir::toNativeSeparators(dir.filePath("Help/About.Html")),
-                                 QDir::toNativeSeparators(QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                                                          + "/../share/tessarion/Help/About.Html"))};
+                                 installed + QDir::separator() + "About.Html"};
         QCOMPARE(HelpWindow::pagePaths(HelpWindow::AboutPage), tried);
         const QString page = browser()->toPlainText();
         QVERIFY(page.contains("Страница справки не найдена"));
         for (const QString &path : tried)
             QVERIFY2(page.contains(path), qPrintable(path));
-        QVERIFY(page.contains("share/tessarion/Help"));
+        QVERIFY2(page.contains(installed + "."), qPrintable(page));
         QVERIFY(w->mainWindow.isVisible());
     }
 

@@ -34,9 +34,19 @@ if ! shellcheck -x "${scripts[@]}"; then
 fi
 
 echo "== Static analysis"
+# The files of another system (…Windows.cpp) are checked with that system's
+# build, when there is one (tools/windows.sh makes build-windows).
 mapfile -t units < <(tracked 'core/*.cpp' 'readings/*.cpp' 'report/*.cpp' 'people/*.cpp' 'ui/*.cpp' 'app/*.cpp')
+mapfile -t windows < <(printf '%s\n' "${units[@]}" | grep 'Windows\.cpp$' || true)
+mapfile -t units < <(printf '%s\n' "${units[@]}" | grep -v 'Windows\.cpp$')
 if ! printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null; then
     status=1
+fi
+if [ ${#windows[@]} -gt 0 ] && [ -f "$top/build-windows/compile_commands.json" ]; then
+    if ! printf '%s\n' "${windows[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$top/build-windows" --quiet \
+        --extra-arg=--target=x86_64-w64-mingw32 2>/dev/null; then
+        status=1
+    fi
 fi
 
 [ "$status" -eq 0 ] && echo "Format, shell scripts and static analysis: clean"

@@ -43,6 +43,13 @@ TEST_PACKAGES="$TEST_PACKAGES dpkg-dev file lintian appstream desktop-file-utils
 # weston, drawn into an X server; with Qt's Wayland platform, and XWayland.
 TEST_PACKAGES="$TEST_PACKAGES qt6-wayland sway wtype grim weston xwayland"
 
+# What the program for Windows is built with (MinGW-w64 with POSIX threads,
+# Ninja, NSIS for the installer), Qt's own texts in Russian that it carries,
+# and what its tests run it in: Wine on an X server of its own. Qt for
+# Windows itself is built from Debian's source by tools/qt-windows.sh.
+WINDOWS_PACKAGES="cmake g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 ninja-build nsis qt6-base-dev qt6-base-dev-tools qt6-translations-l10n"
+WINDOWS_TEST_PACKAGES="wine wine64 fonts-wine xvfb xauth xdotool x11-utils imagemagick sqlite3 python3"
+
 # need_clang_runtime: the sanitizer and fuzzer runtimes of the installed clang.
 need_clang_runtime() {
     need_packages "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs what is missing, builds, and runs every test: the format and static
 # checks, the fuzz target for a bounded number of runs, the whole suite built
-# with the sanitizers, then the whole suite as the program ships.
+# with the sanitizers, then the whole suite as the program ships; then the
+# program built for Windows and its tests, run under Wine.
 set -euo pipefail
 # shellcheck source=tools/setup.sh
 . "$(dirname "$0")/setup.sh"
@@ -29,3 +30,9 @@ ctest --preset asan --parallel "$(nproc)"
 
 echo "== Every test"
 ctest --preset release --parallel "$(nproc)"
+
+echo "== The program for Windows, cross-built (Qt for Windows the first time) and tested under Wine"
+# shellcheck disable=SC2086
+need_packages $WINDOWS_PACKAGES $WINDOWS_TEST_PACKAGES
+"$TOP/tools/windows.sh"
+ctest --test-dir "$TOP/build-windows" --output-on-failure --parallel "$(nproc)"

@@ -14,6 +14,7 @@ class CardIndexWindow;
 }
 class PeopleModel;
 class QAction;
+class QFile;
 
 class CardIndexWindow : public QDialog
 {
@@ -87,10 +88,11 @@ private:
     QString askForFile(const QString &title, const QString &filter, const QString &suggested, bool saving);
     // Refuses `file` as a target, after saying why, when it is the index's own.
     bool isTheIndex(const QString &file);
-    // Saves what `bytesOf` makes of the index at `file`, whole or not at all;
-    // returns whether it was saved, after saying why when it was not.
+    // Saves at `file` what `write` makes of the index, writing into the new
+    // file (as FileSaving::Writer does), whole or not at all; returns whether
+    // it was saved, after saying why when it was not.
     bool saveAs(const QString &file, const QString &what,
-                const std::function<QByteArray(const PeopleStore &)> &bytesOf);
+                const std::function<int(const PeopleStore &, QFile &, const QString &)> &write);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<Ui::CardIndexWindow> ui;

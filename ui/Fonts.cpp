@@ -1,5 +1,6 @@
-// Window fonts.
+// Window fonts: what every system shares.
 #include "Fonts.h"
+#include "FontsSystem.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -8,52 +9,30 @@
 
 namespace Fonts {
 
-namespace {
-
-// The window descriptions name the installed families directly; the help
-// pages still name the classic ones. Each installed family comes in a Debian
-// package.
-struct Family
-{
-    QLatin1StringView classic;
-    QLatin1StringView installed;
-    QLatin1StringView package;
-};
-
-constexpr Family Families[] = {
-    {QLatin1StringView("Times New Roman"), QLatin1StringView("Liberation Serif"),
-     QLatin1StringView("fonts-liberation")},
-    {QLatin1StringView("MS Sans Serif"), QLatin1StringView("Liberation Sans"), QLatin1StringView("fonts-liberation")},
-    {QLatin1StringView("Book Antiqua"), QLatin1StringView("P052"), QLatin1StringView("fonts-urw-base35")},
-    {QLatin1StringView("Bookman Old Style"), QLatin1StringView("URW Bookman"), QLatin1StringView("fonts-urw-base35")},
-};
-
-} // namespace
-
 void mapFamilies()
 {
-    for (const Family &f : Families)
-        QFont::insertSubstitution(f.classic, f.installed);
+    for (const System::Family &f : System::families()) {
+        QStringList substitutes {f.installed};
+        if (!f.alternative.isEmpty())
+            substitutes << f.alternative;
+        QFont::insertSubstitutions(f.asked, substitutes);
+    }
 }
 
 QString missingFamilies(const std::function<bool(const QString &)> &installed)
 {
     QStringList families, packages;
-    for (const Family &f : Families) {
-        if (installed(f.installed))
+    for (const System::Family &f : System::families()) {
+        if (installed(f.installed) || (!f.alternative.isEmpty() && installed(f.alternative)))
             continue;
-        families << f.installed;
-        if (!packages.contains(f.package))
+        if (!families.contains(f.installed))
+            families << f.installed;
+        if (!f.package.isEmpty() && !packages.contains(f.package))
             packages << f.package;
     }
     if (families.isEmpty())
         return {};
-    const QString names = families.join(QLatin1String(", ")), from = packages.join(QLatin1String(", "));
-    return QStringLiteral("Система Тессариона: не установлены шрифты %1 (пакеты %2), надписи в окнах будут "
-                          "нарисованы другими шрифтами.\n"
-                          "Tessarion: the fonts %1 are not installed (Debian packages %2); the windows will draw "
-                          "their texts in other fonts.")
-        .arg(names, from);
+    return System::missingWarning(families.join(QLatin1String(", ")), packages.join(QLatin1String(", ")));
 }
 
 PixelSizes::PixelSizes()

@@ -1,22 +1,36 @@
-// Window fonts: the free families that stand in for the classic desktop
-// families, and the windows' pixel heights.
+// Window fonts: the families that stand in for the classic desktop families
+// on each system, and the windows' pixel heights.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <thread>
 
 namespace Fonts {
 
-// Lets rich text that names the classic desktop families (the help pages)
-// find the installed free families with Cyrillic that stand in for them.
-// Call once, before any window is made.
+// Reads the system's font configuration on a second thread, from its making
+// while the application is made and connects to the display until finish().
+// Where the system keeps nothing to read ahead, it does nothing.
+class Loading
+{
+public:
+    Loading();
+    void finish();
+
+private:
+    std::jthread thread_;
+};
+
+// Lets the families the window descriptions and the help pages name find
+// the installed families with Cyrillic that stand in for them on this
+// system. Call once, before any window is made.
 void mapFamilies();
 
 // A warning naming the families the windows ask for that `installed` says
-// are missing, and the Debian packages that hold them; empty when every
-// family is there.
+// are missing, and the packages that hold them where the system has
+// packages; empty when every family is there.
 QString missingFamilies(const std::function<bool(const QString &)> &installed);
 
 // While a window is built from its description: a height given in pixels as

@@ -2,6 +2,8 @@
 // the window, and web and mail addresses go to the desktop.
 #include "HelpWindow.h"
 
+#include "Program.h"
+
 #include "Desktop.h"
 #include "HelpBrowser.h"
 #include "Look.h"
@@ -23,6 +25,13 @@ namespace {
 constexpr QSize FirstSize(788, 594);
 // How long the window manager has to answer before the window is placed, in ms.
 constexpr int PrepareDelay = 100;
+
+// The folder of the installed pages: where the installation put them from
+// the program's folder, wherever the program was installed.
+QString installedPages()
+{
+    return QDir::cleanPath(QApplication::applicationDirPath() + QStringLiteral("/" TESSARION_INSTALLED_HELP));
+}
 } // namespace
 
 HelpWindow::HelpWindow(const QWidget *mainWindow)
@@ -60,12 +69,8 @@ QTextBrowser *HelpWindow::browser()
 QStringList HelpWindow::pagePaths(Page page)
 {
     const QString name = page == IndexPage ? QStringLiteral("index.html") : QStringLiteral("About.Html");
-    // The installed pages sit in the data folder beside the program's folder,
-    // wherever the program was installed.
-    const QString installed =
-        QDir::cleanPath(QApplication::applicationDirPath() + QStringLiteral("/../share/tessarion/Help/") + name);
     return {QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/Help/") + name),
-            QDir::toNativeSeparators(installed)};
+            QDir::toNativeSeparators(installedPages() + QLatin1Char('/') + name)};
 }
 
 void HelpWindow::showPage(Page page)
@@ -144,12 +149,11 @@ void HelpWindow::showMissing(const QStringList &paths)
                                       "<h2 style=\"color: #000080\">Страница справки не найдена</h2>"
                                       "<p>Программа искала её здесь:</p><ul>%1</ul>"
                                       "<p>Страницы справки устанавливаются вместе с программой в папку "
-                                      "<tt>share/tessarion/Help</tt>, рядом с папкой <tt>bin</tt>, в которой "
-                                      "лежит сама программа. Если их там нет, установите программу заново "
+                                      "<tt>%2</tt>. Если их там нет, установите программу заново "
                                       "или запускайте её из папки, в которой есть папка <tt>Help</tt> "
                                       "со страницами справки.</p>"
                                       "</body></html>")
-                           .arg(tried));
+                           .arg(tried, QDir::toNativeSeparators(installedPages()).toHtmlEscaped()));
 }
 
 void HelpWindow::followLink(const QUrl &link)

@@ -1,0 +1,42 @@
+// Standard output and standard error on Windows. A console window shows the
+// text as UTF-16, whatever its code page (Cyrillic stays readable in a
+// console set to 437 or 866); a file or a pipe gets UTF-8 bytes, with the
+// C library's CR LF line ends, as Windows programs write text.
+#include "Console.h"
+
+#include <QByteArray>
+
+#include <cerrno>
+#include <io.h>
+
+#include <windows.h>
+
+namespace Console {
+
+int write(std::FILE *stream, const QString &text)
+{
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
+        std::fflush(stream);
+        const auto *characters = reinterpret_cast<const wchar_t *>(text.utf16());
+        for (qsizetype done = 0; done < text.size();) {
+            DWORD written = 0;
+            if (!::WriteConsoleW(handle, characters + done, static_cast<DWORD>(text.size() - done), &written, nullptr)
+                || written == 0)
+                return EIO;
+            done += written;
+        }
+        return 0;
+    }
+
+    const QByteArray bytes = text.toUtf8();
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream)
+            != static_cast<std::size_t>(bytes.size())
+        || std::fflush(stream) != 0)
+        return errno != 0 ? errno : EIO;
+    return 0;
+}
+
+} // namespace Console
