@@ -10,7 +10,10 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QProxyStyle>
+#include <QTimer>
 #include <QTranslator>
+
+#include <array>
 
 namespace {
 
@@ -48,7 +51,10 @@ void Application::setUp(QApplication &app)
     QApplication::setApplicationVersion(QStringLiteral(TESSARION_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(TESSARION_DESKTOP_ID));
     QApplication::setStyle(new ProgramStyle);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessarion-48.png")));
+    // A window's own window, made before it is shown (as the main window's,
+    // the reading window's or a window's a window manager is asked about),
+    // leaves the widgets beside it drawn into their window's.
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     Fonts::mapFamilies();
     // Texts in other fonts come out clipped or wider than their places.
     // The list of installed families, unlike hasFamily(), resolves no aliases
@@ -61,7 +67,8 @@ void Application::setUp(QApplication &app)
         qWarning().noquote() << missing;
 }
 
-Application::Application()
+Application::Application(MainWindow::Contents mainContents)
+    : mainWindow(mainContents)
 {
     mainWindow.setReadingWindow(&readingWindow);
     mainWindow.setHelpWindow(&helpWindow);
@@ -69,19 +76,44 @@ Application::Application()
 
 // The start window belongs to the main window, whose own window is made
 // first. On X11 the greeting is on screen first, and the main window is then
-// shown under it: a window manager that maps the two at once may stack the
-// main window over its child. A Wayland compositor stacks a window above its
-// parent only once the parent is on screen: there the main window comes
-// first. (The greeting's first frame no longer comes sooner for the wait:
-// 0.4 % of the instructions to it. The wait is for the stacking.)
+// made and shown under it: a window manager that maps the two at once may
+// stack the main window over its child. A Wayland compositor stacks a window
+// above its parent only once the parent is on screen: there the main window
+// comes first. The icon, which the frameless greeting does not show, is read
+// once the greeting is on screen (its first frame 3 % sooner).
 void Application::showAtStart()
 {
+    const auto setIcon = [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessarion-48.png"))); };
     if (Desktop::isWayland()) {
+        setIcon();
+        mainWindow.makeContents();
         Desktop::showAndWaitForFirstFrame(&mainWindow);
         startWindow.show();
+        Desktop::whenPainted(&startWindow, [this] { prepareWindows(); });
     } else {
         mainWindow.winId();
         Desktop::showAndWaitForFirstFrame(&startWindow);
+        setIcon();
+        mainWindow.makeContents();
+        Desktop::whenPainted(&mainWindow, [this] { prepareWindows(); });
         mainWindow.show();
     }
+}
+
+// A window each time the event loop is idle, so that a key pressed
+// meanwhile waits for one window at the most.
+void Application::prepareWindows(std::size_t step)
+{
+    using Step = void (*)(Application &);
+    static constexpr std::array<Step, 4> steps {
+        [](Application &a) { a.mainWindow.prepareReadingWindow(); },
+        [](Application &a) { a.helpWindow.prepare(); },
+        [](Application &a) { a.mainWindow.prepareReportWindow(); },
+        [](Application &a) { a.mainWindow.prepareCardIndexWindow(); },
+    };
+    if (step < steps.size())
+        QTimer::singleShot(0, &mainWindow, [this, step] {
+            steps[step](*this);
+            prepareWindows(step + 1);
+        });
 }

@@ -6,10 +6,13 @@
 #include "ui/ReadingWindow.h"
 #include "ui/StartWindow.h"
 
+#include <cstddef>
+
 class QApplication;
 
 // The program's windows, made in this order and living until it ends: the
-// main window, and the reading, help and start windows that belong to it.
+// main window, the reading and start windows that belong to it, and the
+// help window.
 class Application
 {
 public:
@@ -18,14 +21,24 @@ public:
     // windows.
     static void setUp(QApplication &app);
 
-    Application();
+    // The windows, the main window with its contents or (as the program
+    // starts) with its contents made by showAtStart().
+    explicit Application(MainWindow::Contents mainContents = MainWindow::Contents::Now);
 
     // Shows the start window over the main window, the greeting's first
-    // frame as early as the desktop allows.
+    // frame as early as the desktop allows. Once both are painted, the
+    // other windows are made ready to show, a window each time the program
+    // has nothing else to do, so that each opens as quickly the first time
+    // as later.
     void showAtStart();
 
     MainWindow mainWindow;
     ReadingWindow readingWindow {&mainWindow};
     HelpWindow helpWindow {&mainWindow};
     StartWindow startWindow {&mainWindow};
+
+private:
+    // Makes the window of `step` ready to show, then, at the next idle
+    // moment, that of the step after.
+    void prepareWindows(std::size_t step = 0);
 };

@@ -7,7 +7,6 @@
 #include "people/PeopleStore.h"
 #include "report/FileSaving.h"
 #include "report/ReportDocument.h"
-#include "ui/ErrorBox.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -41,21 +40,31 @@ int answer(const QString &text)
     return 0;
 }
 
-// Whether `date` has a shape the date field can hold: DD.MM.YYYY, each place
-// of the day and the month a digit or a blank, each place of the year a digit.
-bool fitsTheDateField(const QString &date)
+// `date` as the report takes it when it has a shape the date field can hold:
+// DD.MM.YYYY, each place of the day and the month a digit or a blank, each
+// place of the year a digit. A day or a month of one digit and a blank is
+// that digit (" 1. 1.2000" and "1 .1 .2000" are 01.01.2000); one of two
+// blanks is none.
+std::optional<QString> filledIn(const QString &date)
 {
     static const QRegularExpression shape(
-        QRegularExpression::anchoredPattern(QStringLiteral("[0-9 ]{2}\\.[0-9 ]{2}\\.[0-9]{4}")));
-    return date.size() == 10 && shape.match(date).hasMatch();
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9] |[0-9 ][0-9])\\.([0-9] |[0-9 ][0-9])\\.[0-9]{4}")));
+    if (date.size() != 10 || !shape.match(date).hasMatch())
+        return std::nullopt;
+    const auto twoDigits = [&date](qsizetype at) {
+        return date.mid(at, 2).remove(QLatin1Char(' ')).rightJustified(2, QLatin1Char('0'));
+    };
+    return twoDigits(0) + QLatin1Char('.') + twoDigits(3) + date.right(5);
 }
 
 // The report of `date` on standard output, or into `output` when it is set.
-int report(const QString &date, const QString &name, const std::optional<QString> &output)
+int report(const QString &typed, const QString &name, const std::optional<QString> &output)
 {
-    if (!fitsTheDateField(date)) {
+    const std::optional<QString> filled = filledIn(typed);
+    const QString date = filled.value_or(typed);
+    if (!filled) {
         complain(QStringLiteral("Неверная дата «%1»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.")
-                     .arg(FileSaving::quoted(date)));
+                     .arg(FileSaving::quoted(typed)));
         return 2;
     }
     std::optional<ReportDocument::Format> format;
@@ -68,15 +77,8 @@ int report(const QString &date, const QString &name, const std::optional<QString
         }
     }
 
-    tess::Result grid;
-    try {
-        grid = tess::Calculate(date.toStdString());
-    } catch (const tess::ConvertError &e) {
-        complain(ErrorBox::text(QString::fromUtf8(e.what())));
-        return 2;
-    }
-
-    const ReportDocument report(date, grid, name);
+    // Digits and dots alone: the calculation takes them all.
+    const ReportDocument report(date, tess::Calculate(date.toStdString()), name);
     // A terminal would act on the control characters a name may hold.
     if (!output)
         return answer(FileSaving::forTerminal(report.toText()));
@@ -154,43 +156,77 @@ int exportPeople(const QString &file)
 
 // The people of the CSV table in `file` added to the card index, all in one
 // change. A bad row stops the import before anything is written, unless
-// `skipBadRows`.
+// `skipBadRows`. The table is read twice: once to check it, and once, when
+// it is to be added, to add its people.
 int importPeople(const QString &file, bool skipBadRows)
 {
-    const FileSaving::Loaded loaded = FileSaving::load(file, PeopleCsv::LargestFile, QStringLiteral("людей"));
-    if (loaded.error) {
-        complain(*loaded.error);
-        return 1;
+    const QString shown = FileSaving::shownPath(file);
+    const QString what = QStringLiteral("людей");
+    PeopleCsv::Survey survey;
+    {
+        FileSaving::Reading reading(file, what);
+        if (!reading.error())
+            survey = PeopleCsv::survey([&reading](char *into, qsizetype most) { return reading.read(into, most); });
+        if (reading.error()) {
+            complain(*reading.error());
+            return 1;
+        }
     }
-    PeopleCsv::Table table = PeopleCsv::read(loaded.bytes);
-    if (!table.error.isEmpty()) {
-        complain(QStringLiteral("«%1»: %2").arg(FileSaving::shownPath(file), table.error));
+    if (!survey.error.isEmpty()) {
+        complain(QStringLiteral("«%1»: %2").arg(shown, survey.error));
         return 2;
     }
-    PeopleCsv::checkRows(table);
-    for (const PeopleCsv::BadRow &bad : std::as_const(table.badRows))
-        complain(QStringLiteral("«%1», строка %2: %3").arg(FileSaving::shownPath(file)).arg(bad.line).arg(bad.reason));
-    if (!table.badRows.isEmpty() && !skipBadRows) {
+    for (const PeopleCsv::BadRow &bad : std::as_const(survey.badRows))
+        complain(QStringLiteral("«%1», строка %2: %3").arg(shown).arg(bad.line).arg(bad.reason));
+    if (survey.badRowCount > survey.badRows.size())
+        complain(QStringLiteral("«%1»: и ещё строк с ошибками: %2.")
+                     .arg(shown)
+                     .arg(survey.badRowCount - survey.badRows.size()));
+    if (survey.badRowCount > 0 && !skipBadRows) {
         complain(QStringLiteral("Строк с ошибками: %1. Ничего не добавлено: исправьте их или запустите "
                                 "с --skip-bad-rows, чтобы добавить остальных.")
-                     .arg(table.badRows.size()));
+                     .arg(survey.badRowCount));
         return 2;
     }
 
     const std::unique_ptr<PeopleStore> store = openIndex();
     if (!store)
         return 1;
-    PeopleStore::Imported imported;
+    FileSaving::Reading reading(file, what);
+    PeopleCsv::Added added;
     try {
-        imported = *store->import(PeopleCsv::peopleOf(table));
+        if (!reading.error())
+            added = PeopleCsv::import(
+                *store, [&reading](char *into, qsizetype most) { return reading.read(into, most); }, survey.checksum);
     } catch (const PeopleError &e) {
         complain(QString::fromUtf8(e.what()));
         return 1;
     }
-    return answer(QStringLiteral("Добавлено людей: %1, уже были в картотеке: %2, пропущено строк с ошибками: %3.\n")
-                      .arg(imported.added)
-                      .arg(imported.alreadyThere)
-                      .arg(table.badRows.size()));
+    if (reading.error()) {
+        complain(*reading.error());
+        return 1;
+    }
+    if (added.outcome != PeopleCsv::Added::Done) {
+        complain(QStringLiteral("Файл «%1» изменился, пока люди из него добавлялись: ничего не добавлено. "
+                                "Импортируйте его снова.")
+                     .arg(shown));
+        return 1;
+    }
+    QString said;
+    for (const PeopleCsv::Noted &noted : std::as_const(added.otherNotes))
+        said += QStringLiteral("«%1», строка %2: %3\n").arg(shown).arg(noted.line).arg(PeopleCsv::described(noted));
+    if (added.counts.otherNote > added.otherNotes.size())
+        said += QStringLiteral("«%1»: и ещё людей с другой заметкой: %2.\n")
+                    .arg(shown)
+                    .arg(added.counts.otherNote - added.otherNotes.size());
+    said += QStringLiteral("Добавлено людей: %1, уже были в картотеке: %2, повторов в файле: %3, с другой заметкой "
+                           "(оставлены прежние): %4, пропущено строк с ошибками: %5.\n")
+                .arg(added.counts.added)
+                .arg(added.counts.alreadyThere)
+                .arg(added.counts.repeated)
+                .arg(added.counts.otherNote)
+                .arg(survey.badRowCount);
+    return answer(FileSaving::forTerminal(said));
 }
 
 // A copy of the card index in `file`, taken while other programs may be
@@ -296,6 +332,20 @@ std::optional<int> run(const QStringList &arguments)
         complain(
             QStringLiteral("Лишний аргумент «%1».").arg(FileSaving::quoted(parser.positionalArguments().constFirst())));
         return 2;
+    }
+    // Each option once, and a file named by each that names one.
+    for (const QCommandLineOption &option :
+         {reportOption, nameOption, outputOption, exportOption, importOption, backupOption}) {
+        const QStringList values = parser.values(option);
+        const QString name = QStringLiteral("--") + option.names().constFirst();
+        if (values.size() > 1) {
+            complain(QStringLiteral("%1 дан несколько раз: укажите его один раз.").arg(name));
+            return 2;
+        }
+        if (!values.isEmpty() && values.constFirst().isEmpty() && option.valueName() == QStringLiteral("файл")) {
+            complain(QStringLiteral("После %1 пустое имя файла: укажите файл.").arg(name));
+            return 2;
+        }
     }
     const std::array tasks {reportOption, exportOption, importOption, backupOption};
     if (std::count_if(tasks.begin(), tasks.end(), [&parser](const auto &option) { return parser.isSet(option); }) > 1) {

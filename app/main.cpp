@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    Application program;
+    Application program(MainWindow::Contents::Later);
     program.showAtStart();
     return app.exec();
 }

@@ -1,7 +1,12 @@
 // The card index window with many people: how long it takes to open, and
 // how long each keystroke in its search field takes to show the new list.
 //
-//   bench_people [PEOPLE]   (100000 by default)
+//   bench_people [PEOPLE [LONGEST]]   (100000 by default)
+//
+// With LONGEST, one more person has a name of that many characters, as a
+// file made otherwise may hold: the window is to open as fast and in as little
+// memory, also with the accessibility bridge on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+// under an X server with the accessibility bus).
 #include "people/PeopleModel.h"
 #include "people/PeopleStore.h"
 #include "ui/CardIndexWindow.h"
@@ -9,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -19,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -77,6 +85,26 @@ void fill(const QString &path, int count)
     QSqlDatabase::removeDatabase(QStringLiteral("fill"));
 }
 
+// Adds a person with a name of `size` characters to the card index at `path`.
+void addLongName(const QString &path, int size)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("long"));
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO person (name, birth_date, note, name_key) VALUES (?, ?, ?, ?)"));
+        const QString name(size, QChar(u'я'));
+        insert.addBindValue(name);
+        insert.addBindValue(QStringLiteral("25.05.1983"));
+        insert.addBindValue(QStringLiteral(""));
+        insert.addBindValue(name);
+        insert.exec();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("long"));
+}
+
 // Counts the paintings of a widget.
 class PaintCounter : public QObject
 {
@@ -124,12 +152,29 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("tessarion"));
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
 
+    // The index is filled by another run of this program, so that the peak
+    // memory told at the end is the window's own.
+    if (argc == 5 && QString::fromLatin1(argv[1]) == QStringLiteral("--fill")) {
+        fill(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]).toInt());
+        if (const int longest = QString::fromLatin1(argv[4]).toInt(); longest > 0)
+            addLongName(QString::fromLocal8Bit(argv[2]), longest);
+        return 0;
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("people.sqlite"));
     QElapsedTimer t;
     t.start();
-    fill(path, count);
+    const int longest = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
+    if (QProcess::execute(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--fill"), path, QString::number(count), QString::number(longest)})
+        != 0) {
+        std::fprintf(stderr, "the card index could not be filled\n");
+        return 1;
+    }
+    const int listed = count + (longest > 0 ? 1 : 0);
     std::printf("Card index with %d people (filled in %.0f ms)\n", count, ms(t));
+    if (longest > 0)
+        std::printf("and one with a name of %d characters\n", longest);
 
     QWidget mainWindow;
     constexpr int Runs = 10;
@@ -146,8 +191,8 @@ int main(int argc, char *argv[])
         while (window.isLoading())
             QCoreApplication::processEvents();
         reads.push_back(ms(t));
-        if (window.model().rowCount() != count) {
-            std::fprintf(stderr, "listed %d of %d\n", window.model().rowCount(), count);
+        if (window.model().rowCount() != listed) {
+            std::fprintf(stderr, "listed %d of %d\n", window.model().rowCount(), listed);
             return 1;
         }
     }
@@ -185,5 +230,8 @@ int main(int argc, char *argv[])
     }
     const Summary key = summarise(keys);
     std::printf("  median %.1f ms, worst %.1f ms of %zu; goal 16 ms\n", key.median, key.worst, keys.size());
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("Peak memory: %.0f MB\n", double(usage.ru_maxrss) / 1024);
     return 0;
 }

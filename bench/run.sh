@@ -5,15 +5,15 @@ set -euo pipefail
 . "$(dirname "$0")/../tools/setup.sh"
 
 # shellcheck disable=SC2086
-need_packages $PROGRAM_PACKAGES libbenchmark-dev xvfb xauth valgrind
+need_packages $PROGRAM_PACKAGES libbenchmark-dev xvfb xauth openbox x11-utils valgrind
 build_preset bench
 build="$TOP/build-bench"
 
 echo "== Start-up: the program against a bare Qt window"
 /usr/bin/python3 "$TOP/bench/startup.py" "$build" 15
 
-echo "== Report window: from the menu to the report painted"
-xvfb-run -a "$build/bench/bench_report" 100
+echo "== The reading, help, report and card index windows: from the key or click to the window on screen"
+"$TOP/tests/openbox.sh" "$build/bench/bench_windows" 7 20
 
 echo "== Report from the command line, without a display, against --version"
 /usr/bin/python3 "$TOP/bench/report_cli.py" "$build/app/tessarion" 30

@@ -31,8 +31,14 @@
 //
 // The reading takes that, and what spreadsheets make of it when they save it
 // again:
-// - with or without the byte-order mark; line ends CR LF, LF or CR;
-// - fields separated by commas or by semicolons: the first of the two found
+// - UTF-8, with or without the byte-order mark; UTF-16, little- or
+//   big-endian, with its byte-order mark (a spreadsheet's "Unicode text");
+//   and Windows-1251 (a spreadsheet's "CSV" on Russian Windows) when the file
+//   is not UTF-8 and its header is the card index's header in Windows-1251.
+//   Any other file that is not UTF-8 is refused, and so is UTF-16 without a
+//   byte-order mark;
+// - line ends CR LF, LF or CR;
+// - fields separated by commas, semicolons or tabs: the first of them found
 //   in the header, outside quotes, separates all fields of the file;
 // - the header's names in any letter case, with spaces around them; the
 //   English names Name, Date of birth and Note as well. The columns are the
@@ -50,6 +56,10 @@
 //   note exactly. The one exception is the character U+0000, which no text
 //   file can hold.
 //
+// The table is read as a stream, a piece at a time, in memory that does not
+// grow with it: a name or a note longer than the card index keeps is not
+// held, and its record is a bad row.
+//
 // A record is counted at the line of the file where it starts, the header
 // being line 1; line breaks inside quoted fields count as lines.
 #pragma once
@@ -62,6 +72,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace PeopleCsv {
@@ -84,17 +95,6 @@ struct BadRow
     bool operator==(const BadRow &) const = default;
 };
 
-struct Table
-{
-    // When set, in Russian, the file as a whole could not be read and both
-    // lists are empty: the file is empty, is no text (holds NUL bytes), is not
-    // UTF-8 (saying when it looks like Windows-1251), has a quote that is never
-    // closed, or does not start with the card index's header.
-    QString error;
-    QList<Row> people;     // in the order of the file
-    QList<BadRow> badRows; // in the order of the file: too many fields, text after a closing quote
-};
-
 // `people` as the CSV table described above.
 QByteArray write(const QList<Person> &people);
 
@@ -104,22 +104,118 @@ QByteArray write(const QList<Person> &people);
 // Raises PeopleError when the index cannot be read.
 int write(const PeopleStore &store, const std::function<int(QByteArrayView piece)> &out);
 
-// The largest table an import reads, in bytes: far more people than anyone keeps.
-constexpr qint64 LargestFile = qint64(64) * 1024 * 1024;
+// Where the bytes of a table come from: puts up to `most` of them into
+// `into` and returns how many, 0 at the end, -1 when they cannot be read.
+using Source = std::function<qsizetype(char *into, qsizetype most)>;
 
-// The people of a CSV table. The people are not checked: see check().
+// Reads the records of a table one after another, from `source`.
+class Reader
+{
+public:
+    explicit Reader(Source source);
+    ~Reader();
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    enum Status {
+        Read,  // a person, in `row`, not checked: see PersonRules::tidy()
+        Bad,   // a record that is no person, in `bad`: too many fields, text
+               // after a closing quote, a name or a note over its limit
+        End,   // the table has been read
+        Failed // the table as a whole cannot be read: see error()
+    };
+    Status next(Row &row, BadRow &bad);
+
+    // After Failed, in Russian, why the table cannot be read: the file is
+    // empty, is no text, is not in an encoding read here, has a quote that
+    // is never closed, or does not start with the card index's header. Empty
+    // when the source failed: it tells why.
+    const QString &error() const;
+    // How many bytes have been taken from the source.
+    qint64 bytesRead() const;
+    // The checksum of the bytes taken from the source so far.
+    QByteArray checksum() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// What a table read whole in memory gives: for the tests, and small tables.
+struct Table
+{
+    // When set, the table as a whole could not be read (see Reader::error())
+    // and both lists are empty.
+    QString error;
+    QList<Row> people;     // in the order of the file
+    QList<BadRow> badRows; // in the order of the file
+};
+
+// The people of a CSV table. The people are not checked: see checkRows().
 Table read(const QByteArray &bytes);
-
-// Why the person dialog would not save `person`, in Russian, or nothing when
-// it would: the name must not be blank, and the date must be one the date
-// field takes and the grid can be drawn for, DD.MM.YYYY in digits.
-std::optional<QString> check(const Person &person);
 
 // The people of `table`'s rows, in their order.
 QList<Person> peopleOf(const Table &table);
 
-// Moves the people of `table` that check() refuses to its bad rows, with
-// check()'s reason, keeping both lists in the order of the file.
+// Tidies the people of `table` as the card index keeps them, and moves
+// those PersonRules::tidy() refuses to its bad rows, with its reason,
+// keeping both lists in the order of the file.
 void checkRows(Table &table);
+
+// How many bad rows, or people whose note was not taken, are listed with
+// their lines; of the others only their number is told.
+constexpr qsizetype Listed = 100;
+
+// What a look through a table found, before anything is added.
+struct Survey
+{
+    QString error;             // as Reader::error(), the table cannot be read at all
+    bool sourceFailed = false; // the file could not be read: its reading says why
+    bool cancelled = false;
+    qsizetype people = 0;      // in the good rows
+    QList<BadRow> badRows;     // the first Listed of them, in the order of the file
+    qsizetype badRowCount = 0; // all of them
+    QByteArray checksum;       // of the bytes read
+};
+
+// Reads the whole table from `source` and checks every row as the card index
+// takes it. `going`, when set, is asked now and then with the number of bytes
+// read whether to go on.
+Survey survey(const Source &source, const std::function<bool(qint64 bytesRead)> &going = {});
+
+// A person of the table left out, as someone of the same name and date was
+// kept, whose note differs from the one kept.
+struct Noted
+{
+    int line = 0;
+    QString name;
+    QString date;
+    bool repeated = false; // the one kept came earlier in the table, not from the index
+};
+
+// What happened to `noted`, for a list of them: "«Иванов Пётр», 25.05.1983:
+// уже есть в картотеке с другой заметкой; оставлена прежняя."
+QString described(const Noted &noted);
+
+// What an import of a surveyed table did.
+struct Added
+{
+    enum Outcome {
+        Done,
+        Cancelled,
+        Failed,  // the table could not be read: error, or the source says why
+        Changed, // the file is not the one surveyed: nothing added
+    } outcome = Done;
+    PeopleStore::Imported counts;
+    QList<Noted> otherNotes; // the first Listed of them
+    QString error;
+};
+
+// Adds the people of the good rows of the table `source` gives to `store`,
+// in one change: all of them, or none when the table cannot be read to its
+// end, its bytes are not those `surveyed` (a survey's checksum) or `going`
+// says to stop. Raises PeopleError when the index cannot be changed.
+Added import(PeopleStore &store, const Source &source, const QByteArray &surveyed,
+             const std::function<bool(qint64 bytesRead)> &going = {});
 
 } // namespace PeopleCsv

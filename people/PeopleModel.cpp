@@ -1,5 +1,7 @@
 #include "PeopleModel.h"
 
+#include "PersonRules.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -8,6 +10,16 @@ namespace {
 // People read at a time: the first page fills the window at once, the rest
 // follow while the window is already in use.
 constexpr int PageSize = 1000;
+
+// What a search looks through of `person`: the name, the date and the note,
+// folded, one to a line, and spaces as in a tidy name, one where there were
+// several.
+QString keyOf(const Person &person)
+{
+    const QChar line(QLatin1Char('\n'));
+    return PeopleStore::folded(PersonRules::tidyName(person.name)) + line + person.date + line
+           + PeopleStore::folded(PersonRules::tidyName(person.note));
+}
 
 } // namespace
 
@@ -113,8 +125,7 @@ void PeopleModel::append(const QList<Person> &people)
 {
     std::vector<int> added;
     for (const Person &p : people) {
-        const QChar line(QLatin1Char('\n'));
-        entries_.push_back({p, PeopleStore::folded(p.name) + line + p.date + line + PeopleStore::folded(p.note)});
+        entries_.push_back({p, keyOf(p)});
         if (matches(entries_.back()))
             added.push_back(static_cast<int>(entries_.size() - 1));
     }
@@ -128,7 +139,7 @@ void PeopleModel::append(const QList<Person> &people)
 
 void PeopleModel::setFilter(const QString &text)
 {
-    const QString filter = PeopleStore::folded(text);
+    const QString filter = PeopleStore::folded(PersonRules::tidyName(text));
     if (filter == filter_)
         return;
     // A longer text that holds the former one only narrows the list.

@@ -35,7 +35,9 @@ public:
     // True while people are still being read in.
     bool isLoading() const { return loader_.isActive(); }
 
-    // Lists only those whose name, date or note holds `text`, letter case and ё aside.
+    // Lists only those whose name, date or note holds `text`, letter case and
+    // ё aside, and spaces at its ends and runs of them in it read as in a
+    // tidy name (see PersonRules::tidyName()).
     //
     // The model narrows the list itself, not a QSortFilterProxyModel over
     // the folded text: with 100,000 people a keystroke is to show the new

@@ -2,6 +2,8 @@
 #include "PeopleStore.h"
 #include "PeopleStoreSystem.h"
 
+#include "PersonRules.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -260,10 +262,23 @@ PeopleError::PeopleError(const QString &message)
     : std::runtime_error(message.toStdString())
 { }
 
+void PeopleStore::loadDriver()
+{
+    const QString name = QStringLiteral("tessarion-driver");
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QSqlDatabase::removeDatabase(name);
+}
+
 QString PeopleStore::defaultPath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("people.sqlite"));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // Qt takes XDG_DATA_HOME as it is; a relative one is to be ignored, as
+    // the XDG Base Directory specification says, for ~/.local/share.
+    if (QDir::isRelativePath(folder)) {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        folder = QDir::home().filePath(QStringLiteral(".local/share") + folder.mid(base.size()));
+    }
+    return QDir(folder).filePath(QStringLiteral("people.sqlite"));
 }
 
 PeopleStore::PeopleStore(const QString &path, int busyTimeoutMs, Opening opening)
@@ -437,9 +452,13 @@ QList<Person> PeopleStore::page(const Person &after, int limit) const
 {
     if (!hasPeople_)
         return {};
-    QSqlQuery query = run(QStringLiteral("SELECT id, name, birth_date, note FROM person WHERE (name_key, id) > (?, ?)"
-                                         " ORDER BY name_key, id LIMIT ?"),
-                          {folded(after.name), after.id, limit});
+    // The page goes on from the key the index has for the person before; the
+    // key of their name serves when they have been deleted meanwhile.
+    QSqlQuery query = run(
+        QStringLiteral("SELECT id, substr(name, 1, ?), birth_date, substr(note, 1, ?) FROM person"
+                       " WHERE (name_key, id) > (coalesce((SELECT name_key FROM person WHERE id = ?),"
+                       " ?), ?) ORDER BY name_key, id LIMIT ?"),
+        {PersonRules::LongestName + 1, PersonRules::LongestNote + 1, after.id, folded(after.name), after.id, limit});
     return read(query);
 }
 
@@ -477,18 +496,33 @@ QList<Person> PeopleStore::read(QSqlQuery &query) const
     return people;
 }
 
-qint64 PeopleStore::add(const Person &person)
+namespace {
+
+// `person` as the card index keeps them; raises PeopleError with the reason
+// when it does not.
+Person tidied(Person person)
+{
+    if (const std::optional<QString> reason = PersonRules::tidy(person))
+        throw PeopleError(*reason);
+    return person;
+}
+
+} // namespace
+
+qint64 PeopleStore::add(const Person &given)
 {
     refuseChanges();
+    const Person person = tidied(given);
     const QSqlQuery query =
         run(QStringLiteral("INSERT INTO person (name, birth_date, note, name_key) VALUES (?, ?, ?, ?)"),
             {person.name, person.date, person.note, folded(person.name)});
     return query.lastInsertId().toLongLong();
 }
 
-void PeopleStore::update(const Person &person)
+void PeopleStore::update(const Person &given)
 {
     refuseChanges();
+    const Person person = tidied(given);
     const QSqlQuery query =
         run(QStringLiteral("UPDATE person SET name = ?, birth_date = ?, note = ?, name_key = ? WHERE id = ?"),
             {person.name, person.date, person.note, folded(person.name), person.id});
@@ -505,7 +539,8 @@ void PeopleStore::remove(qint64 id)
     run(QStringLiteral("DELETE FROM person WHERE id = ?"), {id});
 }
 
-std::optional<PeopleStore::Imported> PeopleStore::import(const QList<Person> &people, const Progress &progress)
+std::optional<PeopleStore::Imported> PeopleStore::import(const Next &next, const Progress &progress,
+                                                         const OtherNote &otherNote)
 {
     // How many people are added between two calls of `progress`.
     constexpr qsizetype Step = 64;
@@ -515,30 +550,60 @@ std::optional<PeopleStore::Imported> PeopleStore::import(const QList<Person> &pe
     // between the look for a person and their adding.
     run(QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        QSqlQuery find =
-            prepared(db, path_,
-                     QStringLiteral("SELECT 1 FROM person WHERE name_key = ? AND name = ? AND birth_date = ? LIMIT 1"));
-        QSqlQuery insert = prepared(
-            db, path_, QStringLiteral("INSERT INTO person (name, birth_date, note, name_key) VALUES (?, ?, ?, ?)"));
+        // Ids are given in order: those above the largest one before the
+        // import are the import's own.
+        const qint64 before = single(QStringLiteral("SELECT coalesce(max(id), 0) FROM person")).toLongLong();
+        // Values bound by name: bound by place, Qt writes each place's name
+        // anew at every binding, and the import took 25 % more instructions
+        // (callgrind, 20,000 people).
+        QSqlQuery find = prepared(db, path_,
+                                  QStringLiteral("SELECT id, note FROM person WHERE name_key = :key AND name = :name"
+                                                 " AND birth_date = :date LIMIT 1"));
+        QSqlQuery insert = prepared(db, path_,
+                                    QStringLiteral("INSERT INTO person (name, birth_date, note, name_key)"
+                                                   " VALUES (:name, :date, :note, :key)"));
+        const QString key = QStringLiteral(":key"), name = QStringLiteral(":name"), date = QStringLiteral(":date"),
+                      note = QStringLiteral(":note");
+        const auto bind = [this](QSqlQuery &query, std::initializer_list<std::pair<const QString &, QString>> values) {
+            // Qt binds a null string as NULL; an empty text is still text here.
+            for (const auto &[placeholder, value] : values)
+                query.bindValue(placeholder, value.isNull() ? QStringLiteral("") : value);
+            if (!query.exec())
+                throw PeopleError(failureMessage(path_, query.lastError()));
+        };
         Imported imported;
-        const qsizetype total = people.size();
-        for (qsizetype done = 0; done <= total; ++done) {
-            if (progress && (done % Step == 0 || done == total) && !progress(done, total)) {
-                run(QStringLiteral("ROLLBACK"));
+        Person given;
+        const auto cancelled = [&](qsizetype done) {
+            if (!progress || progress(done))
+                return false;
+            run(QStringLiteral("ROLLBACK"));
+            return true;
+        };
+        for (qsizetype done = 0;; ++done) {
+            if (done % Step == 0 && cancelled(done))
                 return std::nullopt;
-            }
-            if (done == total)
+            if (!next(given)) {
+                if (cancelled(done))
+                    return std::nullopt;
                 break;
-            const Person &person = people[done];
-            const QString key = folded(person.name);
-            execute(find, path_, {key, person.name, person.date});
-            const bool there = find.next();
-            find.finish();
-            if (there) {
-                ++imported.alreadyThere;
+            }
+            const Person person = tidied(given);
+            const QString folded = PeopleStore::folded(person.name);
+            bind(find, {{key, folded}, {name, person.name}, {date, person.date}});
+            if (find.next()) {
+                const bool ours = find.value(0).toLongLong() > before;
+                const bool noteDiffers = find.value(1).toString() != person.note;
+                find.finish();
+                ++(ours ? imported.repeated : imported.alreadyThere);
+                if (noteDiffers) {
+                    ++imported.otherNote;
+                    if (otherNote)
+                        otherNote(person, ours);
+                }
                 continue;
             }
-            execute(insert, path_, {person.name, person.date, person.note, key});
+            find.finish();
+            bind(insert, {{name, person.name}, {date, person.date}, {note, person.note}, {key, folded}});
             ++imported.added;
         }
         run(QStringLiteral("COMMIT"));
@@ -548,6 +613,19 @@ std::optional<PeopleStore::Imported> PeopleStore::import(const QList<Person> &pe
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         throw;
     }
+}
+
+std::optional<PeopleStore::Imported> PeopleStore::import(const QList<Person> &people, const Progress &progress)
+{
+    qsizetype at = 0;
+    return import(
+        [&people, &at](Person &person) {
+            if (at == people.size())
+                return false;
+            person = people[at++];
+            return true;
+        },
+        progress);
 }
 
 void PeopleStore::requireCopyable() const

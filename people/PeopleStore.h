@@ -48,6 +48,10 @@ public:
     // user's data folder for the program.
     static QString defaultPath();
 
+    // Loads what opening a card index needs, the database driver, without
+    // opening one: the first opening then takes no longer than any other.
+    static void loadDriver();
+
     // What the store is opened for. An index opened for reading is neither
     // made, nor brought up to date, nor changed in any way, and its people
     // cannot be changed through the store; one that holds no card index yet
@@ -89,37 +93,55 @@ public:
     // Up to `limit` people in the order of the index, by name compared in
     // its folded form, those of the same name in the order they were added.
     // The page starts after `after`, the last person of the page before;
-    // a default Person starts from the beginning.
+    // a default Person starts from the beginning. A name or a note longer
+    // than PersonRules allows (a file made otherwise) is cut one character
+    // past that limit: enough to tell, little enough for a window.
     QList<Person> page(const Person &after, int limit) const;
     // Everyone, in the order of the index.
     QList<Person> all() const;
     // Hands everyone, in the order of the index, to `visit` one at a time,
     // as the index was at one moment, until `visit` returns false.
     void forEach(const std::function<bool(const Person &)> &visit) const;
-    // Stores a new person and returns the id given to them.
-    qint64 add(const Person &person);
-    // Replaces the name, date and note of the person with `person.id`.
-    void update(const Person &person);
+    // Stores a new person, as PersonRules::tidy() puts them, and returns the
+    // id given to them. Raises PeopleError for a person the card index does
+    // not keep, with PersonRules' reason.
+    qint64 add(const Person &given);
+    // Replaces the name, date and note of the person with `given.id`, as add() takes them.
+    void update(const Person &given);
     void remove(qint64 id);
 
     // What an import did: the people added, and those left out because the
-    // index, or the import itself, already had someone of the same name and
-    // date of birth.
+    // index already had someone of the same name and date of birth, or the
+    // import itself had them before; of those left out, how many came with
+    // a note other than the one kept.
     struct Imported
     {
         qsizetype added = 0;
         qsizetype alreadyThere = 0;
+        qsizetype repeated = 0;
+        qsizetype otherNote = 0;
 
         bool operator==(const Imported &) const = default;
     };
-    // Told, now and then as an import goes on, how many of how many people
-    // are done; returns false to cancel the import.
-    using Progress = std::function<bool(qsizetype done, qsizetype total)>;
-    // Adds `people` (their ids are ignored) in one transaction: all of them
-    // or, when cancelled, failed or cut off by a crash, none. Someone with
+    // Hands an import its next person: fills `person` and returns true, or
+    // returns false when there is nobody more.
+    using Next = std::function<bool(Person &person)>;
+    // Told, now and then as an import goes on, how many people are done, and
+    // once more when all are, before the change is kept; returns false to
+    // cancel the import.
+    using Progress = std::function<bool(qsizetype done)>;
+    // Told of a person left out whose note differs from the one kept:
+    // `repeated` when the one kept came earlier in the import.
+    using OtherNote = std::function<void(const Person &person, bool repeated)>;
+    // Adds the people `next` hands over (their ids are ignored), as
+    // PersonRules::tidy() puts them, in one transaction: all of them or,
+    // when cancelled, failed or cut off by a crash, none. Someone with
     // exactly the name and date of birth of a person in the index, or of one
-    // before them in `people`, is not added again. Returns none when
-    // `progress` cancelled it.
+    // before them in the import, is not added again: the index keeps its own
+    // note. Returns none when `progress` cancelled it. Raises PeopleError for
+    // a person the card index does not keep.
+    std::optional<Imported> import(const Next &next, const Progress &progress = {}, const OtherNote &otherNote = {});
+    // The same for the people of a list.
     std::optional<Imported> import(const QList<Person> &people, const Progress &progress = {});
 
     // Writes a copy of the whole index into `file`, an empty file, as a card

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <optional>
-#include <system_error>
 
 namespace FileSaving {
 
@@ -68,8 +67,38 @@ QString systemError(int error)
         return QStringLiteral("символические ссылки ведут по кругу");
     case EIO:
         return QStringLiteral("ошибка ввода-вывода");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("нет такого устройства");
+    case EAGAIN:
+        return QStringLiteral("файл не готов отдать данные сейчас");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("файл занят");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("открыто слишком много файлов");
+    case ENOMEM:
+        return QStringLiteral("не хватает памяти");
+    case EINVAL:
+    case EOPNOTSUPP:
+        return QStringLiteral("с таким файлом система этого не делает");
+    case EEXIST:
+        return QStringLiteral("такой файл уже есть");
+#ifdef ESTALE // a system with network file systems
+    case ESTALE:
+        return QStringLiteral("файл на сетевом диске больше недоступен");
+#endif
+    case EOVERFLOW:
+        return QStringLiteral("файл слишком велик");
+    case EXDEV:
+        return QStringLiteral("файл на другом диске");
+    case EINTR:
+        return QStringLiteral("работа прервана");
+    case ETIMEDOUT:
+        return QStringLiteral("истекло время ожидания");
     default:
-        return QString::fromLocal8Bit(std::generic_category().message(error));
+        return QStringLiteral("ошибка системы № %1").arg(error);
     }
 }
 
@@ -108,14 +137,33 @@ std::optional<QString> save(const QByteArray &bytes, const QString &path, const 
     return save(path, what, [&bytes](QFile &file, const QString &) { return writeAll(file, bytes); });
 }
 
-Loaded load(const QString &path, qint64 limit, const QString &what)
+Reading::Reading(const QString &path, const QString &what)
+    : path_(path)
+    , what_(what)
 {
-    QByteArray bytes;
-    if (const std::optional<QString> reason = System::read(path, limit, bytes)) {
-        return Loaded {
-            {}, QStringLiteral("Не удалось прочитать %1 из файла «%2» (%3).").arg(what, shownPath(path), *reason)};
-    }
-    return Loaded {bytes, std::nullopt};
+    if (const std::optional<QString> reason = System::openForReading(path, fd_, size_))
+        fail(*reason);
+}
+
+Reading::~Reading()
+{
+    System::closeForReading(fd_);
+}
+
+qsizetype Reading::read(char *into, qsizetype most)
+{
+    if (error_)
+        return -1;
+    QString reason;
+    const qsizetype got = System::readSome(fd_, into, most, reason);
+    if (got < 0)
+        fail(reason);
+    return got;
+}
+
+void Reading::fail(const QString &reason)
+{
+    error_ = QStringLiteral("Не удалось прочитать %1 из файла «%2» (%3).").arg(what_, shownPath(path_), reason);
 }
 
 QString forTerminal(const QString &text)

@@ -35,21 +35,39 @@ std::optional<QString> save(const QByteArray &bytes, const QString &path, const 
 // Writes all of `bytes` to `file`: 0, or the errno value of what stopped it.
 int writeAll(QFile &file, QByteArrayView bytes);
 
-// What load() read: the bytes of the file, or why they could not be read.
-struct Loaded
+// A regular file read a piece at a time, through symbolic links too. A
+// folder, a device, a named pipe or a socket is refused without waiting on
+// it. The error message, "Не удалось прочитать `what` из файла …", names the
+// path and the reason.
+class Reading
 {
-    QByteArray bytes;
-    std::optional<QString> error;
+public:
+    Reading(const QString &path, const QString &what);
+    ~Reading();
+    Reading(const Reading &) = delete;
+    Reading &operator=(const Reading &) = delete;
+
+    // Why the file cannot be read, once it cannot: from the start, or since a read failed.
+    const std::optional<QString> &error() const { return error_; }
+    // The size of the file when it was opened.
+    qint64 size() const { return size_; }
+    // Puts up to `most` bytes into `into`: how many, 0 at the end, -1 when
+    // they cannot be read (error() says why).
+    qsizetype read(char *into, qsizetype most);
+
+private:
+    void fail(const QString &reason);
+
+    QString path_;
+    QString what_;
+    int fd_ = -1;
+    qint64 size_ = 0;
+    std::optional<QString> error_;
 };
 
-// Reads the whole of the regular file at `path`, through symbolic links too.
-// A folder, a device, a named pipe or a socket is refused without waiting on
-// it, and so is a file of more than `limit` bytes. The error message, "Не
-// удалось прочитать `what` из файла …", names the path and the reason.
-Loaded load(const QString &path, qint64 limit, const QString &what);
-
-// Why a system call failed with `error`, an errno value, for a message: in
-// Russian for the errors a file's writing meets, else as the system words it.
+// Why a system call failed with `error`, an errno value, for a message, in
+// Russian: in words for the errors a file's reading and writing meet, else by
+// its number.
 QString systemError(int error);
 
 // `text` with every control character drawn as a visible sign, so that it

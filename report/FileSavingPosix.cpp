@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 
 #include <cerrno>
 #include <optional>
@@ -186,36 +185,42 @@ void close(NewFile &made)
     made.fd = -1;
 }
 
-std::optional<QString> read(const QString &path, qint64 limit, QByteArray &bytes)
+std::optional<QString> openForReading(const QString &path, int &fd, qint64 &size)
 {
     // Opened without waiting, so that a named pipe with no writer cannot
     // hold the program; what was opened is then looked at before reading.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return systemError(errno);
-    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // A socket cannot be opened at all: what is there says why.
+        const int error = errno;
+        return refusal(path).value_or(systemError(error));
+    }
     struct stat status = {};
     if (::fstat(fd, &status) != 0)
         return systemError(errno);
     if (!S_ISREG(status.st_mode))
         return refusal(path).value_or(QStringLiteral("это не обычный файл"));
-    if (status.st_size > limit)
-        return tooLarge(limit);
-    bytes.reserve(static_cast<qsizetype>(status.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return systemError(errno);
-        if (got == 0)
-            break;
-        if (bytes.size() + got > limit)
-            return tooLarge(limit);
-        bytes.append(buffer, got);
-    }
+    size = status.st_size;
     return std::nullopt;
+}
+
+qsizetype readSome(int fd, char *into, qsizetype most, QString &reason)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, into, static_cast<std::size_t>(most));
+        if (got >= 0)
+            return got;
+        if (errno != EINTR) {
+            reason = systemError(errno);
+            return -1;
+        }
+    }
+}
+
+void closeForReading(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
 }
 
 } // namespace System

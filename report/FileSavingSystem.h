@@ -1,6 +1,6 @@
 // What saving and reading a file does its own way on each system: what may
 // stand at a path, making the new file beside its place, putting it there,
-// and reading a file whole. FileSavingPosix.cpp and FileSavingWindows.cpp
+// and reading a file a piece at a time. FileSavingPosix.cpp and FileSavingWindows.cpp
 // give these to FileSaving.cpp, which holds what every system shares.
 #pragma once
 
@@ -38,14 +38,17 @@ std::optional<QString> putInPlace(NewFile &made, const QString &target);
 // Closes `made` unless it is closed already.
 void close(NewFile &made);
 
-// Reads the whole of the regular file at `path` into `bytes`, refusing a
-// file of more than `limit` bytes (with tooLarge()): none, or the reason.
-std::optional<QString> read(const QString &path, qint64 limit, QByteArray &bytes);
+// Opens the regular file at `path` for reading, through symbolic links,
+// without waiting on it: a folder, a device, a named pipe or a socket is
+// refused. Sets `fd` to its C library descriptor and `size` to its size;
+// returns none, or the reason.
+std::optional<QString> openForReading(const QString &path, int &fd, qint64 &size);
 
-// The reason a file of more than `limit` bytes is refused.
-inline QString tooLarge(qint64 limit)
-{
-    return QStringLiteral("файл больше %1 МБ").arg(limit / (qint64(1024) * 1024));
-}
+// Reads up to `most` bytes of the file `fd` into `into`: how many, 0 at its
+// end, or -1 with the reason in `reason`.
+qsizetype readSome(int fd, char *into, qsizetype most, QString &reason);
+
+// Closes the file `fd` opened for reading, unless it is -1.
+void closeForReading(int fd);
 
 } // namespace FileSaving::System

@@ -38,6 +38,7 @@ public:
     RawFile &operator=(const RawFile &) = delete;
 
     bool exec(const QString &sql) { return QSqlQuery(QSqlDatabase::database(name_, false)).exec(sql); }
+    const QString &connectionName() const { return name_; }
     QVariant single(const QString &sql)
     {
         QSqlQuery query(QSqlDatabase::database(name_, false));

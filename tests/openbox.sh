@@ -3,7 +3,7 @@
 # managing it, as the program's windows are on a real desktop.
 # Usage: openbox.sh COMMAND [ARGUMENT...]   (exit 77, skipped, without Xvfb or Openbox)
 set -euo pipefail
-for tool in Xvfb openbox xprop; do
+for tool in Xvfb openbox xprop xdpyinfo; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (see TEST_PACKAGES in tools/setup.sh)"
         exit 77
@@ -11,8 +11,7 @@ for tool in Xvfb openbox xprop; do
 done
 # shellcheck source=tools/xserver.sh
 . "$(dirname "$0")/../tools/xserver.sh"
-XVFB_PID="" WM_PID=""
-trap 'kill $WM_PID $XVFB_PID 2>/dev/null || true' EXIT
+trap stop_xserver EXIT
 start_xserver 1920x1080
 start_openbox
 export QT_QPA_PLATFORM=xcb

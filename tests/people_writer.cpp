@@ -51,7 +51,7 @@ int import(const QString &path, const QString &table)
     const QList<Person> people = PeopleCsv::peopleOf(PeopleCsv::read(file.readAll()));
     try {
         PeopleStore store(path, 10000);
-        store.import(people, [](qsizetype done, qsizetype) {
+        store.import(people, [](qsizetype done) {
             std::printf("done %lld\n", static_cast<long long>(done));
             std::fflush(stdout);
             return true;

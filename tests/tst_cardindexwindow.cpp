@@ -6,6 +6,7 @@
 #include "people/PeopleCsv.h"
 #include "people/PeopleModel.h"
 #include "people/PeopleStore.h"
+#include "people/PersonRules.h"
 #include "ui/CardIndexWindow.h"
 #include "ui/DateEdit.h"
 #include "ui/ErrorBox.h"
@@ -35,6 +36,8 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,8 +89,8 @@ const QList<Person> &neighbours()
         {0, "Иванов Пётр", "25.05.1983", "сосед"},
         {0, "ёлкин", "29.02.1996", ""},
         {0, "Петрова Анна", "05.01.2000", "коллега Ивана"},
-        {0, "Smith John", "40.01.2000", ""},
-        {0, "Ежов", "99.99.9999", "Ёлка во дворе"},
+        {0, "Smith John", "31.01.2000", ""},
+        {0, "Ежов", "31.12.9999", "Ёлка во дворе"},
         {0, "анна", "01.01.1983", ""},
         {0, "Жуков", "12.12.1912", ""},
     };
@@ -187,6 +190,19 @@ class TestCardIndexWindow : public QObject
     }
 
     QList<Person> stored() { return PeopleStore(path()).all(); }
+
+    // Puts `person` into the index as it stands, as an older version of the
+    // program, or another program, may have kept them.
+    void seedAsItStands(const Person &person)
+    {
+        PeopleStore(path()).all();
+        RawFile raw(path());
+        QSqlQuery query(QSqlDatabase::database(raw.connectionName(), false));
+        QVERIFY(query.prepare("INSERT INTO person (name, birth_date, note, name_key) VALUES (?, ?, ?, ?)"));
+        for (const QString &value : {person.name, person.date, person.note, PeopleStore::folded(person.name)})
+            query.addBindValue(value);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    }
 
     // Opens the window on the file and waits until everyone is read in.
     void showWindow()
@@ -703,6 +719,8 @@ private slots:
         QTest::newRow("a year") << "1983" << 0 << QStringList {"анна", "Иванов Пётр"} << "анна";
         QTest::newRow("a note") << "сосед" << 0 << QStringList {"Иванов Пётр"} << "Иванов Пётр";
         QTest::newRow("no one") << "иванx" << 0 << QStringList {} << "";
+        QTest::newRow("spaces around and doubled")
+            << "  иванов   пётр " << 0 << QStringList {"Иванов Пётр"} << "Иванов Пётр";
         QTest::newRow("a letter taken back widens the search")
             << "иванx" << 1 << QStringList {"Иванов Пётр", "Петрова Анна"} << "Иванов Пётр";
         // The one chosen stays chosen while listed.
@@ -771,11 +789,21 @@ private slots:
         const QString noName = "Введите имя.";
         row("add", "add", "Сидоров Олег", "01021990", "брат", "", {0, "Сидоров Олег", "01.02.1990", "брат"});
         row("add without a note", "add", "Орлова", "31121999", "", "", {0, "Орлова", "31.12.1999", ""});
-        row("add a date the field takes", "add", "Кто-то", "40012000", "", "", {0, "Кто-то", "40.01.2000", ""});
+        row("add a date the main window's field takes", "add", "Кто-то", "40012000", "",
+            "Даты «40.01.2000» нет в календаре: в январе 31 день.", {});
+        row("add 31 February", "add", "Кто-то", "31022000", "",
+            "Даты «31.02.2000» нет в календаре: в феврале 2000 года 29 "
+            "дней.",
+            {});
+        row("add the year 0", "add", "Кто-то", "01010000", "",
+            "Даты «01.01.0000» нет в календаре: года 0000 нет, годы идут от 0001 до 9999.", {});
+        row("add a name spaced otherwise", "add", "  Сидоров   Олег ", "01021990", "  брат ", "",
+            {0, "Сидоров Олег", "01.02.1990", "  брат "});
         row("add without a name", "add", "", "01021990", "брат", noName, {});
         row("add with a blank name", "add", "   ", "01021990", "", noName, {});
         row("add with half a year", "add", "Сидоров", "010219", "", halfYear, {});
-        row("add with a blank day", "add", "Сидоров", "_1021990", "", "' ' is not a valid integer value.", {});
+        row("add with a blank day, read as a 0", "add", "Сидоров", "_1021990", "", "",
+            {0, "Сидоров", "01.02.1990", ""});
         row("add with no date", "add", "Сидоров", "", "", halfYear, {});
         row("edit", "edit", "Иванов Павел", "26051983", "", "", {0, "Иванов Павел", "26.05.1983", ""});
         row("edit to a blank name", "edit", "", "26051983", "", noName, {});
@@ -819,7 +847,8 @@ private slots:
         QVERIFY(boxes->texts.isEmpty());
         QVERIFY(!stayedOpen);
         QCOMPARE(after.size(), before.size() + (action == "add" ? 1 : 0));
-        const auto kept = std::find_if(after.begin(), after.end(), [&](const Person &p) { return p.name == name; });
+        const auto kept =
+            std::find_if(after.begin(), after.end(), [&](const Person &p) { return p.name == expected.name; });
         QVERIFY(kept != after.end());
         expected.id = kept->id;
         QCOMPARE(*kept, expected);
@@ -828,7 +857,7 @@ private slots:
         // The list is read again, the search kept, and the person chosen when listed.
         QCOMPARE(searchField()->text(), "иванов");
         if (PeopleStore::folded(name).contains("иванов"))
-            QCOMPARE(chosen(), name);
+            QCOMPARE(chosen(), expected.name);
     }
 
     // Leaving the date field half-filled reports it there; pressing Save
@@ -939,12 +968,12 @@ private slots:
                                         << "% _";
         QTest::newRow("emoji") << "Мама 👩‍👧 🎂🇷🇺"
                                << "👩‍👧";
-        QTest::newRow("control characters") << QString("таб\tи\u00a0неразрывный\u200bпробел") << "\tи";
+        QTest::newRow("control characters") << QString("таб\x01и\x1b[31mнеразрывный\u200bпробел") << "\x01и\x1b";
         QString longName;
-        while (longName.size() < 10000)
+        while (longName.size() < PersonRules::LongestName)
             longName += QStringLiteral("Я'\"; DROP TABLE person;🙂");
-        longName.truncate(10000);
-        QTest::newRow("10,000 characters") << longName << longName.right(30);
+        longName.truncate(PersonRules::LongestName);
+        QTest::newRow("the longest name") << longName << longName.right(30);
     }
 
     // A name is kept and shown back exactly as given, and found by any part.
@@ -1080,7 +1109,7 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(QStringLiteral("Имя;Дата рождения;Заметка\r\n"
                                  "Сидоров;03.03.2003;\r\n"
-                                 "Козлов;2003-03-03;\r\n"
+                                 "Козлов;2003/03/03;\r\n"
                                  ";01.01.2001;без имени\r\n"
                                  "Иванов Пётр;25.05.1983;\r\n"
                                  "Лишний;01.01.2001;заметка;ещё\r\n"
@@ -1102,18 +1131,21 @@ private slots:
             control<QPushButton>(dialog, others ? "ImportOthers" : "CancelImport")->click();
         });
         QCOMPARE(window->importFrom(file), others);
-        QCOMPARE(rows, (QStringList {
-                           "Строка 3: Неверная дата «2003-03-03»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.",
-                           "Строка 4: Введите имя.",
-                           "Строка 6: Полей больше, чем столбцов в заголовке (4 вместо 3): возможно, значение с «;» не "
-                           "взято в кавычки.",
-                       }));
+        QCOMPARE(rows,
+                 (QStringList {
+                     "Строка 3: Неверная дата «2003/03/03»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.",
+                     "Строка 4: Введите имя.",
+                     "Строка 6: Полей больше, чем столбцов в заголовке (4 вместо 3): возможно, значение с точкой с "
+                     "запятой не взято в кавычки.",
+                 }));
         QVERIFY2(text.contains(": 3.") && text.contains("Остальных людей (3) можно добавить"), qPrintable(text));
         QStringList expected = names(neighbours());
         if (others) {
             expected << "Сидоров"
                      << "Орлова";
-            QCOMPARE(boxes->texts, QStringList {"Добавлено людей: 2. Уже были в картотеке: 1."});
+            QCOMPARE(boxes->texts,
+                     QStringList {"Добавлено людей: 2. Уже были в картотеке: 1. У 1 из них в файле другая "
+                                  "заметка: в картотеке оставлены прежние."});
         } else {
             QCOMPARE(boxes->texts, QStringList());
             QCOMPARE(folderState(), before);
@@ -1124,6 +1156,36 @@ private slots:
         QCOMPARE(now, expected);
         QTRY_VERIFY(!window->isLoading());
         QCOMPARE(listed(), names(stored()));
+    }
+
+    // Of many bad rows the dialog lists the first hundred with their lines,
+    // and then how many more there are.
+    void importListsAHundredBadRows()
+    {
+        showWindow();
+        const QString file = dir->filePath("bad.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(PeopleCsv::write({{0, "Сидоров", "03.03.2003", ""}})
+                  + QByteArray("Козлов,31.02.2003,\r\n").repeated(250));
+        out.close();
+        QStringList rows;
+        QString text;
+        whenDialog([&](QDialog *dialog) {
+            auto *list = control<QListWidget>(dialog, "BadRows");
+            for (int i = 0; i < list->count(); ++i)
+                rows << list->item(i)->text();
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                text += label->text();
+            control<QPushButton>(dialog, "ImportOthers")->click();
+        });
+        QVERIFY(window->importFrom(file));
+        QCOMPARE(rows.size(), 101);
+        QCOMPARE(rows.first(), "Строка 3: Даты «31.02.2003» нет в календаре: в феврале 2003 года 28 дней.");
+        QCOMPARE(rows[99], "Строка 102: Даты «31.02.2003» нет в календаре: в феврале 2003 года 28 дней.");
+        QCOMPARE(rows.last(), "И ещё строк с ошибками: 150.");
+        QVERIFY2(text.contains(": 250.") && text.contains("Остальных людей (1) можно добавить"), qPrintable(text));
+        QCOMPARE(names(stored()), QStringList {"Сидоров"});
     }
 
     void importCancelled_data()
@@ -1335,9 +1397,9 @@ private slots:
         QTest::newRow("over a grid shown") << "01012000"
                                            << "ёлкин"
                                            << "29021996";
-        QTest::newRow("a day the field takes") << "25051983"
-                                               << "Smith John"
-                                               << "40012000";
+        QTest::newRow("a day the field takes, kept by an older version") << "25051983"
+                                                                         << "Старый"
+                                                                         << "40012000";
     }
 
     // Opening a person shows their date computed, exactly as typing it and
@@ -1348,6 +1410,7 @@ private slots:
         QFETCH(QString, person);
         QFETCH(QString, digits);
         seed(neighbours());
+        seedAsItStands({0, "Старый", "40.01.2000", ""});
         startProgram();
         makeWith(digits);
         const QStringList typed = screen();
@@ -1409,6 +1472,109 @@ private slots:
         QVERIFY(!save->isEnabled());
         pressInMain(Qt::Key_S);
         QCOMPARE(stored().size(), 1);
+    }
+
+    // The main window calculates any date its field takes; Ctrl+S of one
+    // that is not in the calendar says why it cannot be kept, and asks for
+    // nothing.
+    void saveADateNotInTheCalendar()
+    {
+        startProgram();
+        makeWith("31022000");
+        int dialogs = 0;
+        dialogs = dialogsOpenedBy([this] { pressInMain(Qt::Key_S); });
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(boxes->texts,
+                 QStringList {"Даты «31.02.2000» нет в календаре: в феврале 2000 года 29 дней. Рассчитать "
+                              "по этой дате таблицу можно, а сохранить её в картотеку нельзя: в картотеке "
+                              "хранятся только даты, которые есть в календаре."});
+        QVERIFY(!QFileInfo::exists(path()) || stored().isEmpty());
+    }
+
+    void longestNameAndNote_data()
+    {
+        QTest::addColumn<qsizetype>("nameSize");
+        QTest::addColumn<qsizetype>("noteSize");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the longest name and note") << PersonRules::LongestName << PersonRules::LongestNote << "";
+        QTest::newRow("a name too long") << PersonRules::LongestName + 1 << qsizetype(0)
+                                         << "Имя длиннее 1000 знаков (в нём 1001): сократите его.";
+        QTest::newRow("a note too long") << qsizetype(1) << PersonRules::LongestNote + 1
+                                         << "Заметка длиннее 10000 знаков (в ней 10001): сократите её.";
+        QTest::newRow("a name pasted, 100,000 characters")
+            << qsizetype(100000) << qsizetype(0) << "Имя длиннее 1000 знаков (в нём 32767): сократите его.";
+    }
+
+    // A name and a note of their limits are kept whole, added and then
+    // edited; longer ones are refused with the reason, nothing cut.
+    void longestNameAndNote()
+    {
+        QFETCH(qsizetype, nameSize);
+        QFETCH(qsizetype, noteSize);
+        QFETCH(QString, error);
+        showWindow();
+        const QString name = QString(nameSize, u'я'), note = QString(noteSize, u'з');
+        bool stayedOpen = false;
+        whenDialog(
+            [&](QDialog *dialog) {
+                // Pasted, as no one types that much.
+                control<QLineEdit>(dialog, "Name")->setText(name);
+                control<QLineEdit>(dialog, "Note")->setText(note);
+                auto *date = control<DateEdit>(dialog, "Date");
+                date->setFocus();
+                date->selectAll();
+                type(date, "25051983");
+                QTest::keyClick(date, Qt::Key_Return);
+            },
+            &stayedOpen);
+        QTest::keyClick(searchField(), Qt::Key_Insert);
+        if (!error.isEmpty()) {
+            QCOMPARE(boxes->texts, QStringList {error});
+            QVERIFY(stayedOpen);
+            QVERIFY(stored().isEmpty());
+            return;
+        }
+        QCOMPARE(boxes->texts, QStringList());
+        QCOMPARE(stored().size(), 1);
+        QCOMPARE(stored().constFirst().name, name);
+
+        // Opened for editing, its note changed, the name stays whole.
+        reactivate();
+        bool edited = false;
+        whenDialog([&](QDialog *dialog) {
+            edited = true;
+            QCOMPARE(control<QLineEdit>(dialog, "Name")->text(), name);
+            auto *field = control<QLineEdit>(dialog, "Note");
+            field->setFocus();
+            field->setText("другая");
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        QTest::keyClick(searchField(), Qt::Key_F2);
+        QVERIFY(edited);
+        QCOMPARE(boxes->texts, QStringList());
+        QCOMPARE(stored().constFirst().name, name);
+        QCOMPARE(stored().constFirst().note, "другая");
+    }
+
+    // A name longer than the card index keeps, in a file another program
+    // made, is listed cut and not edited, so that nothing of it is lost;
+    // an export writes it whole.
+    void nameOverTheLimitFromElsewhere()
+    {
+        const QString huge = QString(1000000, u'я');
+        seedAsItStands({0, huge, "25.05.1983", "заметка"});
+        showWindow();
+        QCOMPARE(window->model().rowCount(), 1);
+        QCOMPARE(window->model().person(0).name.size(), PersonRules::LongestName + 1);
+        QCOMPARE(window->model().data(window->model().index(0, PeopleModel::NameColumn)).toString().size(),
+                 PersonRules::LongestName + 1);
+        const int dialogs = dialogsOpenedBy([this] { QTest::keyClick(searchField(), Qt::Key_F2); });
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(boxes->texts.size(), 1);
+        QVERIFY2(boxes->texts.first().contains("такую запись программа не изменяет"), qPrintable(boxes->texts.first()));
+        QCOMPARE(stored().constFirst().name, huge);
+        QVERIFY(window->exportTo(dir->filePath("all.csv")));
+        QCOMPARE(contents(dir->filePath("all.csv")), PeopleCsv::write({{0, huge, "25.05.1983", "заметка"}}));
     }
 
     void unusableFileInTheProgram_data()

@@ -1,12 +1,15 @@
 // The card index's CSV table: what is written, byte for byte, what is read
 // back, and what is refused, with the line and the reason.
 #include "people/PeopleCsv.h"
+#include "people/PersonRules.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringEncoder>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 Q_DECLARE_METATYPE(Person)
@@ -51,6 +54,39 @@ QByteArray windows1251(const QString &text)
     return bytes;
 }
 
+// `text` as UTF-16 with its byte-order mark, little- or big-endian.
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xff);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// `text` in KOI8-R.
+QByteArray koi8r(const QString &text)
+{
+    QStringEncoder encoder("KOI8-R");
+    if (!encoder.isValid())
+        qFatal("no KOI8-R here");
+    return encoder.encode(text);
+}
+
+// The bytes `make` makes of a padding 0, 1, 2 … for the first padding with
+// which `fits` holds.
+QByteArray padded(const std::function<QByteArray(int)> &make, const std::function<bool(const QByteArray &)> &fits)
+{
+    for (int padding = 0; padding < 64; ++padding) {
+        const QByteArray bytes = make(padding);
+        if (fits(bytes))
+            return bytes;
+    }
+    qFatal("no padding fits");
+}
+
 // The start of a real PDF, as Qt's PDF writer makes one, with a font in it.
 QByteArray pdfStart()
 {
@@ -64,12 +100,13 @@ QByteArray pdfStart()
     return buffer.data().left(4096);
 }
 
-QString longText()
+// Hostile text of `size` UTF-16 code units.
+QString longText(qsizetype size = PersonRules::LongestName)
 {
     QString text;
-    while (text.size() < 10000)
+    while (text.size() < size)
         text += QStringLiteral("Я'\"; DROP TABLE person;🙂,\r\n");
-    text.truncate(10000);
+    text.truncate(size);
     return text;
 }
 
@@ -160,7 +197,7 @@ private slots:
         QTest::newRow("LIKE wildcards") << "100% _готов_ \\ [a-z]*";
         QTest::newRow("emoji") << "Мама 👩‍👧 🎂🇷🇺";
         QTest::newRow("control characters") << QString("таб\tи\u00a0неразрывный\u200bпробел\x01\x1b\x7f");
-        QTest::newRow("10,000 characters") << longText();
+        QTest::newRow("the longest name") << longText();
         QTest::newRow("=") << "=HYPERLINK(\"http://example.org\")";
         QTest::newRow("+") << "+7";
         QTest::newRow("-") << "-";
@@ -263,6 +300,21 @@ private slots:
             << QByteArray("Имя;Дата рождения;Заметка\n'=Иван;01.01.2000;'-5\n'Иван;'01.01.2000;''+\n")
             << QStringList {"2: =Иван | 01.01.2000 | -5", "3: 'Иван | '01.01.2000 | '+"};
         QTest::newRow("only the header") << Bom + "Имя;Дата рождения;Заметка\r\n" << QStringList {};
+        QTest::newRow("Windows-1251, as Excel saves a CSV on Russian Windows")
+            << windows1251("Имя;Дата рождения;Заметка\r\nЁлкин Пётр;25.05.1983;сосед, \"друг\"\r\n"
+                           "Щукина;1.2.1990;\r\n")
+            << QStringList {"2: Ёлкин Пётр | 25.05.1983 | сосед, \"друг\"", "3: Щукина | 1.2.1990 | "};
+        QTest::newRow("Windows-1251 with a quoted header")
+            << windows1251("\"Имя\";\"Дата рождения\"\r\nЯ;01.01.2000\r\n") << QStringList {"2: Я | 01.01.2000 | "};
+        const QString unicodeText = "Имя\tДата рождения\tЗаметка\r\nИванов Пётр\t25.05.1983\tсосед\r\n"
+                                    "\"Мама 👩‍👧\tи\"\t01.02.1990\t\"a\"\"b\"\r\n";
+        const QStringList unicodePeople {"2: Иванов Пётр | 25.05.1983 | сосед",
+                                         "3: Мама 👩‍👧\tи | 01.02.1990 | a\"b"};
+        QTest::newRow("UTF-16 little-endian with tabs, as Excel's Unicode text")
+            << utf16(unicodeText, false) << unicodePeople;
+        QTest::newRow("UTF-16 big-endian with tabs") << utf16(unicodeText, true) << unicodePeople;
+        QTest::newRow("tabs in UTF-8") << QByteArray("Имя\tДата рождения\nА;Б\t01.01.2000\n")
+                                       << QStringList {"2: А;Б | 01.01.2000 | "};
         QTest::newRow("later byte-order marks are text")
             << Bom + "Имя,Дата рождения,Заметка\n" + Bom + "А,01.01.2000,\n"
             << QStringList {"2: \ufeffА | 01.01.2000 | "};
@@ -273,6 +325,43 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, people);
         QCOMPARE(described(PeopleCsv::read(bytes)), people);
+    }
+
+    void pieceEnds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        // Rows of one person after the header and a row padded so that the
+        // first megabyte, which is read in one piece, ends inside a character.
+        const auto manyRows = [](const QString &name, int padding) {
+            const QString row = name + "\t01.01.2000\t\r\n";
+            return "Имя\tДата рождения\tЗаметка\r\nА\t01.01.2000\t" + QString(padding, 'x') + "\r\n"
+                   + row.repeated(1024 * 1024 / row.size());
+        };
+        QTest::newRow("a surrogate pair in UTF-16")
+            << padded([&](int padding) { return utf16(manyRows("🙂", padding), false); },
+                      [](const QByteArray &bytes) { return (uchar(bytes[1024 * 1024 - 1]) & 0xFC) == 0xD8; })
+            << "🙂";
+        QTest::newRow("a letter in UTF-8")
+            << padded([&](int padding) { return Bom + manyRows("Ёж", padding).toUtf8(); },
+                      [](const QByteArray &bytes) { return (uchar(bytes[1024 * 1024 - 1]) & 0xE0) == 0xC0; })
+            << "Ёж";
+    }
+
+    // A table is read a megabyte at a time: a character cut by a piece's
+    // end is read whole, and so is every row.
+    void pieceEnds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        const PeopleCsv::Table table = PeopleCsv::read(bytes);
+        QCOMPARE(table.error, QString());
+        QCOMPARE(table.badRows, QList<PeopleCsv::BadRow>());
+        QVERIFY(table.people.size() > 1000);
+        for (qsizetype i = 1; i < table.people.size(); ++i) {
+            QCOMPARE(table.people[i].person.name, name);
+            QCOMPARE(table.people[i].line, int(i) + 2);
+        }
     }
 
     // A file that cannot be read at all says why, and gives no one.
@@ -286,22 +375,40 @@ private slots:
         QTest::newRow("line ends alone") << QByteArray("\r\n\n\r") << empty;
         QTest::newRow("separators alone") << QByteArray(";;\n;;\r\n;\n") << empty;
 
+        const QString saveAs =
+            "Сохраните таблицу в Excel как «CSV UTF-8 (разделитель - запятая)» или «Текст Юникод», в "
+            "LibreOffice — как «Текст CSV» с кодировкой «Юникод (UTF-8)», и импортируйте её снова.";
         const QString notText = "Файл не текстовый (в нём есть нулевые байты): это не таблица CSV, а, например, PDF, "
-                                "картинка или документ. Сохраните таблицу в виде «Текст CSV» и импортируйте её снова.";
+                                "картинка или документ. "
+                                + saveAs;
         const QByteArray pdf = pdfStart();
         QVERIFY(pdf.startsWith("%PDF-"));
         QTest::newRow("a PDF") << pdf << notText;
-        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE\x18\x04\x3C\x04\x4F\x04,\0", 10) << notText;
+        QTest::newRow("UTF-16 without a byte-order mark")
+            << utf16("Имя\tДата рождения\tЗаметка\r\nИванов\t25.05.1983\t\r\n", false).mid(2)
+            << "Файл, похоже, в кодировке UTF-16, но без метки порядка байтов в начале: такой файл не читается. "
+                   + saveAs;
+        QTest::newRow("UTF-16 cut in a character")
+            << utf16("Имя\tДата рождения\r\nИванов\t25.05.1983\r\n", false).chopped(1)
+            << "Файл в кодировке UTF-16 обрывается посреди знака. " + saveAs;
+        QTest::newRow("a NUL in UTF-16") << utf16(QStringLiteral("Имя\tДата рождения\r\nИв\u0000анов\t25.05.1983\r\n"),
+                                                  true)
+                                         << notText;
         QTest::newRow("a NUL at the end") << Header + "А,01.01.2000,\r\n" + QByteArray(1, '\0') << notText;
 
         const QString notUtf8 = "Файл не в кодировке UTF-8: в строке %1 есть байты, которые не читаются как UTF-8.";
-        const QString again = " Сохраните его в кодировке UTF-8 и импортируйте снова.";
-        const QString looks1251 = " Похоже, файл в кодировке Windows-1251.";
-        QTest::newRow("Windows-1251") << windows1251("Имя;Дата рождения;Заметка\r\nЁлкин Пётр;25.05.1983;сосед\r\n")
-                                      << notUtf8.arg(1) + looks1251 + again;
+        const QString again = " " + saveAs;
+        QTest::newRow("Windows-1251 with another header")
+            << windows1251("Фамилия;Дата рождения;Заметка\r\nЁлкин Пётр;25.05.1983;сосед\r\n")
+            << notUtf8.arg(1) + again;
         QTest::newRow("Windows-1251 after an ASCII header")
-            << "Name,Date of birth,Note\r\n" + windows1251("Ёлкин Пётр,25.05.1983,сосед\r\n")
-            << notUtf8.arg(2) + looks1251 + again;
+            << "Name,Date of birth,Note\r\n" + windows1251("Ёлкин Пётр,25.05.1983,сосед\r\n") << notUtf8.arg(2) + again;
+        // KOI8-R puts Cyrillic letters where Windows-1251 has others: its header is not the card index's.
+        QTest::newRow("KOI8-R") << koi8r("Имя;Дата рождения;Заметка\r\nЁлкин Пётр;25.05.1983;сосед\r\n")
+                                << notUtf8.arg(1) + again;
+        QTest::newRow("a bad byte after a piece of a megabyte")
+            << Header + QByteArray("А,01.01.2000,\r\n").repeated(100000) + "\xFF\r\n"
+            << notUtf8.arg(100002) + again;
         QTest::newRow("one Latin-1 letter in UTF-8")
             << Header + "Иванов Пётр,25.05.1983,сосед\r\n\"note\r\nCaf\xE9\",01.01.2000,\r\n"
             << notUtf8.arg(4) + again;
@@ -334,6 +441,10 @@ private slots:
         QTest::newRow("a long line with line breaks")
             << "\"" + QByteArray(100, 'x') + "\n\"" << notHeader.arg(QString(60, 'x') + "…");
         QTest::newRow("control characters") << QByteArray("\"a\rb\x1b\"") << notHeader.arg("a\ufffdb\ufffd");
+        QTest::newRow("a tab named") << QByteArray("Имя\tТелефон\nА\t+7 999\n")
+                                     << notHeader.arg("Имя (табуляция) Телефон");
+        QTest::newRow("a tab in a quoted field named") << QByteArray("\"Имя\tи отчество\",Дата рождения\n")
+                                                       << notHeader.arg("Имя (табуляция) и отчество,Дата рождения");
     }
 
     void wholeFileErrors()
@@ -350,14 +461,15 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("rows");
         const QString tooMany = "bad %1: Полей больше, чем столбцов в заголовке (%2 вместо %3): возможно, значение с "
-                                "«%4» не взято в кавычки.";
+                                "%4 не взято в кавычки.";
         const QString afterQuote = "bad %1: После закрывающей кавычки поля идёт текст: кавычка внутри поля должна быть "
                                    "удвоена.";
         QTest::newRow("a field more") << Header + "А,01.01.2000,б,в\r\nБ,02.02.2000,\r\n"
-                                      << QStringList {"3: Б | 02.02.2000 | ", tooMany.arg(2).arg(4).arg(3).arg(",")};
+                                      << QStringList {"3: Б | 02.02.2000 | ",
+                                                      tooMany.arg(2).arg(4).arg(3).arg("запятой")};
         QTest::newRow("a field more than a header of two")
             << QByteArray("Имя;Дата рождения\nА;01.01.2000;б\nБ;02.02.2000;;\n")
-            << QStringList {"3: Б | 02.02.2000 | ", tooMany.arg(2).arg(3).arg(2).arg(";")};
+            << QStringList {"3: Б | 02.02.2000 | ", tooMany.arg(2).arg(3).arg(2).arg("точкой с запятой")};
         QTest::newRow("text after a closing quote")
             << Header + "\"А\" Б,01.01.2000,\r\nВ,\"02.02.2000\"x\"y\",\r\nГ,03.03.2000,\r\n"
             << QStringList {"4: Г | 03.03.2000 | ", afterQuote.arg(2), afterQuote.arg(3)};
@@ -365,8 +477,8 @@ private slots:
             << Header + "А,01.01.2000,\"1\r\n2\n3\r4\r\n\"\r\nБ,02.02.2000,б,в\r\nВ,\"1\n\n2\",\"\"x\r\n"
                    + "Г,\"\r\n\",\r\nД,04.04.2000,,,,x\n"
             << QStringList {"2: А | 01.01.2000 | 1\r\n2\n3\r4\r\n", "11: Г | \r\n | ",
-                            tooMany.arg(7).arg(4).arg(3).arg(","), afterQuote.arg(8),
-                            tooMany.arg(13).arg(6).arg(3).arg(",")};
+                            tooMany.arg(7).arg(4).arg(3).arg("запятой"), afterQuote.arg(8),
+                            tooMany.arg(13).arg(6).arg(3).arg("запятой")};
     }
 
     void badRows()
@@ -376,47 +488,92 @@ private slots:
         QCOMPARE(described(PeopleCsv::read(bytes)), rows);
     }
 
-    // The person dialog's rules: a name, and a date the date field takes
-    // and the grid can be drawn for.
-    void check_data()
+    // What the card index keeps of a person, for the person dialog, an import
+    // and the store: a name of one line with single spaces, a name and a note
+    // within their limits, and a date of birth that is in the calendar,
+    // written DD.MM.YYYY.
+    void tidy_data()
     {
         QTest::addColumn<Person>("person");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<Person>("kept");
         const QString noName = "Введите имя.";
-        QTest::newRow("good") << Person {0, "Иванов Пётр", "25.05.1983", ""} << "";
-        QTest::newRow("a day the field takes") << Person {0, "Кто-то", "40.01.2000", ""} << "";
-        QTest::newRow("a note is not checked") << Person {0, "А", "01.01.2000", "\n=1"} << "";
-        QTest::newRow("no name") << Person {0, "", "25.05.1983", ""} << noName;
-        QTest::newRow("a blank name") << Person {0, " \t\r\n", "25.05.1983", ""} << noName;
-        QTest::newRow("a no-break space") << Person {0, "\u00a0", "25.05.1983", ""} << noName;
-        QTest::newRow("a zero-width space is a name") << Person {0, "\u200b", "25.05.1983", ""} << "";
-        QTest::newRow("no name and no date") << Person {} << noName;
-        QTest::newRow("no date") << Person {0, "А", "", ""}
-                                 << "Нет даты рождения: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.";
-        QTest::newRow("a short year") << Person {0, "А", "25.05.83", ""} << DateMessage.arg("25.05.83");
-        QTest::newRow("a short month") << Person {0, "А", "25.5.1983", ""} << DateMessage.arg("25.5.1983");
-        QTest::newRow("slashes") << Person {0, "А", "25/05/1983", ""} << DateMessage.arg("25/05/1983");
-        QTest::newRow("a space after") << Person {0, "А", "25.05.1983 ", ""} << DateMessage.arg("25.05.1983 ");
-        QTest::newRow("a blank in the year") << Person {0, "А", "25.05.198 ", ""} << DateMessage.arg("25.05.198 ");
-        QTest::newRow("a letter") << Person {0, "А", "25.O5.1983", ""} << DateMessage.arg("25.O5.1983");
-        QTest::newRow("other digits") << Person {0, "А", "２5.05.1983", ""} << DateMessage.arg("２5.05.1983");
-        QTest::newRow("a blank in the day, which the field takes")
-            << Person {0, "А", " 5.05.1983", ""} << DateMessage.arg(" 5.05.1983");
-        QTest::newRow("a blank in the month, which the field takes")
-            << Person {0, "А", "25.0 .1983", ""} << DateMessage.arg("25.0 .1983");
-        QTest::newRow("a line break") << Person {0, "А", "25.05\n1983", ""} << DateMessage.arg("25.05\ufffd1983");
-        QTest::newRow("a long date") << Person {0, "А", longText(), ""}
-                                     << DateMessage.arg(
-                                            longText().left(60).replace("\r", "\ufffd").replace("\n", "\ufffd") + "…");
-        QTest::newRow("a long date, cut between emoji")
-            << Person {0, "А", QString(59, 'x') + "🙂🙂", ""} << DateMessage.arg(QString(59, 'x') + "…");
+        const auto good = [](const char *title, const Person &given, const Person &kept) {
+            QTest::newRow(title) << given << QString() << kept;
+        };
+        const auto bad = [](const char *title, const Person &given, const QString &reason) {
+            QTest::newRow(title) << given << reason << Person();
+        };
+        good("good", {0, "Иванов Пётр", "25.05.1983", ""}, {0, "Иванов Пётр", "25.05.1983", ""});
+        good("a note is not checked", {0, "А", "01.01.2000", "\n=1  "}, {0, "А", "01.01.2000", "\n=1  "});
+        good("spaces around and doubled in a name", {0, " \tИванов  \u00a0Пётр\r\n ", "25.05.1983", " сосед "},
+             {0, "Иванов Пётр", "25.05.1983", " сосед "});
+        good("a zero-width space is a name", {0, "\u200b", "25.05.1983", ""}, {0, "\u200b", "25.05.1983", ""});
+        const QString longest = longText(PersonRules::LongestName), longestNote = longText(PersonRules::LongestNote);
+        good("the longest name and note", {0, "а" + longest.sliced(1), "25.05.1983", longestNote},
+             {0, "а" + longest.sliced(1).simplified(), "25.05.1983", longestNote});
+        bad("no name", {0, "", "25.05.1983", ""}, noName);
+        bad("a blank name", {0, " \t\r\n", "25.05.1983", ""}, noName);
+        bad("a no-break space", {0, "\u00a0", "25.05.1983", ""}, noName);
+        bad("no name and no date", {}, noName);
+        bad("a name too long", {0, QString(PersonRules::LongestName + 1, u'я'), "25.05.1983", ""},
+            "Имя длиннее 1000 знаков (в нём 1001): сократите его.");
+        bad("a note too long", {0, "А", "25.05.1983", QString(PersonRules::LongestNote + 1, u'я')},
+            "Заметка длиннее 10000 знаков (в ней 10001): сократите её.");
+
+        // Dates as spreadsheets and people write them.
+        good("one digit for the month", {0, "А", "25.5.1983", ""}, {0, "А", "25.05.1983", ""});
+        good("one digit for each", {0, "А", "5.5.1983", ""}, {0, "А", "05.05.1983", ""});
+        good("spaces around", {0, "А", "  25.05.1983 \t", ""}, {0, "А", "25.05.1983", ""});
+        good("YYYY-MM-DD", {0, "А", "1983-05-25", ""}, {0, "А", "25.05.1983", ""});
+        good("a blank in the day, as the date field leaves it", {0, "А", " 5.05.1983", ""}, {0, "А", "05.05.1983", ""});
+        good("a blank in the month", {0, "А", "25. 5.1983", ""}, {0, "А", "25.05.1983", ""});
+        good("the first year", {0, "А", "01.01.0001", ""}, {0, "А", "01.01.0001", ""});
+        good("the last day", {0, "А", "31.12.9999", ""}, {0, "А", "31.12.9999", ""});
+        good("a leap day", {0, "А", "29.02.2000", ""}, {0, "А", "29.02.2000", ""});
+        bad("no date", {0, "А", "", ""}, "Нет даты рождения: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.");
+        bad("a two-digit year", {0, "А", "25.05.83", ""},
+            "Неверная дата «25.05.83»: год записан двумя цифрами, и какой это век, не ясно. Нужен год из четырёх "
+            "цифр, например 25.05.1983 (в таблице — формат даты ДД.ММ.ГГГГ).");
+        bad("slashes", {0, "А", "25/05/1983", ""}, DateMessage.arg("25/05/1983"));
+        bad("a blank in the year", {0, "А", "25.05.198 ", ""}, DateMessage.arg("25.05.198 "));
+        bad("no day", {0, "А", "  .05.1983", ""}, DateMessage.arg("  .05.1983"));
+        bad("a letter", {0, "А", "25.O5.1983", ""}, DateMessage.arg("25.O5.1983"));
+        bad("other digits", {0, "А", "２5.05.1983", ""}, DateMessage.arg("２5.05.1983"));
+        bad("a line break", {0, "А", "25.05\n1983", ""}, DateMessage.arg("25.05\ufffd1983"));
+        bad("a long date", {0, "А", longText(10000), ""},
+            DateMessage.arg(longText(10000).left(60).replace("\r", "\ufffd").replace("\n", "\ufffd") + "…"));
+        bad("a long date, cut between emoji", {0, "А", QString(59, 'x') + "🙂🙂", ""},
+            DateMessage.arg(QString(59, 'x') + "…"));
+
+        // Only dates of the calendar.
+        const QString notThere = "Даты «%1» нет в календаре: %2.";
+        bad("31 February", {0, "А", "31.02.2000", ""}, notThere.arg("31.02.2000", "в феврале 2000 года 29 дней"));
+        bad("29 February of a year that is no leap year", {0, "А", "29.02.1900", ""},
+            notThere.arg("29.02.1900", "в феврале 1900 года 28 дней"));
+        bad("zeros", {0, "А", "00.00.0000", ""},
+            notThere.arg("00.00.0000", "года 0000 нет, годы идут от 0001 до 9999"));
+        bad("a day 0", {0, "А", "00.01.2000", ""}, notThere.arg("00.01.2000", "дни месяца идут от 01"));
+        bad("32 January", {0, "А", "32.01.2000", ""}, notThere.arg("32.01.2000", "в январе 31 день"));
+        bad("31 April", {0, "А", "31.04.2000", ""}, notThere.arg("31.04.2000", "в апреле 30 дней"));
+        bad("a month 13", {0, "А", "01.13.2000", ""}, notThere.arg("01.13.2000", "месяцев всего 12, от 01 до 12"));
+        bad("a month 0, a blank and a zero", {0, "А", "25.0 .1983", ""},
+            notThere.arg("25.0 .1983", "месяцев всего 12, от 01 до 12"));
+        bad("nines", {0, "А", "99.99.9999", ""}, notThere.arg("99.99.9999", "месяцев всего 12, от 01 до 12"));
+        bad("a day the main window's field takes", {0, "Кто-то", "40.01.2000", ""},
+            notThere.arg("40.01.2000", "в январе 31 день"));
+        bad("YYYY-MM-DD not in the calendar", {0, "А", "2001-02-29", ""},
+            notThere.arg("2001-02-29", "в феврале 2001 года 28 дней"));
     }
 
-    void check()
+    void tidy()
     {
         QFETCH(Person, person);
         QFETCH(QString, reason);
-        QCOMPARE(PeopleCsv::check(person).value_or(QString()), reason);
+        QFETCH(Person, kept);
+        QCOMPARE(PersonRules::tidy(person).value_or(QString()), reason);
+        if (reason.isEmpty())
+            QCOMPARE(person, kept);
     }
 };
 

@@ -4,13 +4,16 @@
 #include "PeopleFixture.h"
 #include "people/PeopleCsv.h"
 #include "people/PeopleStore.h"
+#include "people/PersonRules.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -20,7 +23,9 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(PeopleStore::Imported)
@@ -42,12 +47,16 @@ QList<Person> byName(QList<Person> people)
     return people;
 }
 
-QString longText(const QString &piece)
+// `piece` repeated to `size` UTF-16 code units.
+QString longText(const QString &piece, qsizetype size = PersonRules::LongestName)
 {
     QString text;
-    while (text.size() < 10000)
+    while (text.size() < size)
         text += piece;
-    text.truncate(10000);
+    text.truncate(size);
+    // Never half a character.
+    if (text.back().isHighSurrogate())
+        text.back() = u'я';
     return text;
 }
 
@@ -68,8 +77,24 @@ QList<QPair<const char *, QString>> hostileNames()
         {"formula -", "-1"},
         {"formula @", "@home"},
         {"apostrophe and formula", "''=1"},
-        {"10,000 characters", longText(QStringLiteral("Я'\"; DROP TABLE person;🙂,\r\n"))},
+        {"the longest name", longText(QStringLiteral("Я'\"; DROP TABLE person;🙂,\r\n"))},
     };
+}
+
+// Makes a socket at `path`, as a program that listens there would.
+bool makeSocket(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address = {};
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return made;
 }
 
 // `count` people made up for the purpose, each with a note.
@@ -217,6 +242,18 @@ class TestPeopleImport : public QObject
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
+    // The last line of an import on the command line.
+    static QString summary(qsizetype added, qsizetype there, qsizetype repeated, qsizetype otherNote, qsizetype bad)
+    {
+        return QStringLiteral("Добавлено людей: %1, уже были в картотеке: %2, повторов в файле: %3, с другой заметкой "
+                              "(оставлены прежние): %4, пропущено строк с ошибками: %5.\n")
+            .arg(added)
+            .arg(there)
+            .arg(repeated)
+            .arg(otherNote)
+            .arg(bad);
+    }
+
     static QList<Person> neighbours()
     {
         return {{0, "Иванов Пётр", "25.05.1983", "сосед"}, {0, "Петрова Анна", "01.02.1990", ""}};
@@ -284,9 +321,7 @@ private slots:
         const Run imported = run({"--import-people", file("все.csv")}, other);
         QCOMPARE(imported.err, QString());
         QCOMPARE(imported.status, 0);
-        QCOMPARE(imported.out, QStringLiteral("Добавлено людей: %1, уже были в картотеке: 0, пропущено строк с "
-                                              "ошибками: 0.\n")
-                                   .arg(people.size()));
+        QCOMPARE(imported.out, summary(people.size(), 0, 0, 0, 0));
         QCOMPARE(withoutIds(PeopleStore(other + "/tessarion/people.sqlite").all()), stored());
     }
 
@@ -307,34 +342,85 @@ private slots:
         const Run r = run({"--import-people", "таблица.csv"});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.out, "Добавлено людей: 3, уже были в картотеке: 0, пропущено строк с ошибками: 0.\n");
+        QCOMPARE(r.out, summary(3, 0, 0, 0, 0));
         const QList<Person> expected {{0, "=СУММ(A1)", "31.12.1999", ""},
                                       {0, "Иванов Пётр", "25.05.1983", "сосед"},
                                       {0, "Петров; Сидоров", "01.02.1990", "строка 1\r\nстрока 2"}};
         QCOMPARE(byName(stored()), byName(expected));
     }
 
+    void spreadsheetEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString semicolons = "Имя;Дата рождения;Заметка\r\nЁлкин Пётр;25.05.1983;сосед, \"друг\"\r\n"
+                                   "Щукина Юлия;1.2.1990;\r\n";
+        const QString tabs = QString(semicolons).replace(';', '\t');
+        const auto encoded = [](const QString &text, QStringConverter::Encoding encoding) {
+            return QByteArray(QStringEncoder(encoding, QStringConverter::Flag::WriteBom).encode(text));
+        };
+        QTest::newRow("Excel's CSV on Russian Windows: Windows-1251, semicolons, CR LF")
+            << QByteArray(QStringEncoder("windows-1251").encode(semicolons));
+        QTest::newRow("Excel's Unicode text: UTF-16 little-endian with its mark, tabs")
+            << encoded(tabs, QStringConverter::Utf16LE);
+        QTest::newRow("UTF-16 big-endian with its mark, tabs") << encoded(tabs, QStringConverter::Utf16BE);
+        QTest::newRow("UTF-8 with its mark, tabs") << encoded(tabs, QStringConverter::Utf8);
+        QTest::newRow("dates as spreadsheets write them")
+            << QByteArray("Имя,Дата рождения,Заметка\r\nЁлкин Пётр, 1983-05-25 ,\"сосед, \"\"друг\"\"\"\r\n"
+                          "Щукина Юлия,1.2.1990,\r\n");
+    }
+
+    // Tables as a Russian user's spreadsheet saves them are imported, their
+    // dates kept as DD.MM.YYYY.
+    void spreadsheetEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        writeFile("таблица.csv", bytes);
+        const Run r = run({"--import-people", "таблица.csv"});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, summary(2, 0, 0, 0, 0));
+        QCOMPARE(stored(), (QList<Person> {{0, "Ёлкин Пётр", "25.05.1983", "сосед, \"друг\""},
+                                           {0, "Щукина Юлия", "01.02.1990", ""}}));
+    }
+
     // Someone with the name and the date of a person in the index, or of one
-    // before them in the same import, is not added again; a note does not
-    // make them someone else, a name spelt otherwise or another date does.
+    // before them in the same import, is not added again, and is counted as
+    // one or the other; a note does not make them someone else, but is told
+    // of when it differs from the one kept. A name spelt otherwise or another
+    // date makes another person; spaces around a name or doubled in it do not.
     void duplicates()
     {
         seed(neighbours());
         PeopleStore store(index());
         const QList<Person> found {
-            {0, "Иванов Пётр", "25.05.1983", ""},               // in the index
-            {0, "Иванов Пётр", "25.05.1983", "другая заметка"}, // in the index
+            {0, "Иванов Пётр", "25.05.1983", "сосед"},          // in the index
+            {0, "Иванов Пётр", "25.05.1983", "другая заметка"}, // in the index, another note
+            {0, " Иванов  Пётр\t", "25.05.1983", "сосед"},      // in the index, spaced otherwise
             {0, "Иванов Пётр", "26.05.1983", ""},               // another date
             {0, "иванов пётр", "25.05.1983", ""},               // spelt otherwise
             {0, "Сидоров", "03.03.2003", "первый"},             // new
-            {0, "Сидоров", "03.03.2003", "второй"},             // the one before
+            {0, "Сидоров ", "3.3.2003", "первый"},              // the one before
+            {0, "Сидоров", "03.03.2003", "второй"},             // the one before, another note
         };
-        QCOMPARE(*store.import(found), (PeopleStore::Imported {3, 3}));
+        QList<std::pair<Person, bool>> told;
+        QCOMPARE(*store.import(
+                     [&found, at = qsizetype(0)](Person &person) mutable {
+                         if (at == found.size())
+                             return false;
+                         person = found[at++];
+                         return true;
+                     },
+                     {},
+                     [&told](const Person &person, bool repeated) {
+                         told.append({person, repeated});
+                     }),
+                 (PeopleStore::Imported {3, 3, 2, 2}));
+        QCOMPARE(told, (QList<std::pair<Person, bool>> {{found[1], false}, {found[7], true}}));
         QList<Person> expected = neighbours();
-        expected << found[2] << found[3] << found[4];
+        expected << found[3] << found[4] << found[5];
         QCOMPARE(byName(withoutIds(store.all())), byName(expected));
         // Imported again, everyone is there already.
-        QCOMPARE(*store.import(found), (PeopleStore::Imported {0, 6}));
+        QCOMPARE(*store.import(found), (PeopleStore::Imported {0, 8, 0, 2}));
         QCOMPARE(store.all().size(), expected.size());
     }
 
@@ -356,15 +442,13 @@ private slots:
         for (int i = 0; i < 1000; ++i)
             found.append({0, QStringLiteral("Новый %1").arg(i), "25.05.1983", ""});
         PeopleStore store(index());
-        qsizetype lastDone = -1, lastTotal = -1;
-        const std::optional<PeopleStore::Imported> imported = store.import(found, [&](qsizetype done, qsizetype total) {
+        qsizetype lastDone = -1;
+        const std::optional<PeopleStore::Imported> imported = store.import(found, [&](qsizetype done) {
             lastDone = done;
-            lastTotal = total;
             return done < at;
         });
         QVERIFY(!imported);
         QVERIFY2(lastDone >= at && lastDone < at + 64, qPrintable(QString::number(lastDone)));
-        QCOMPARE(lastTotal, 1000);
         QCOMPARE(withoutIds(store.all()), stored());
         QCOMPARE(byName(stored()), byName(neighbours()));
         store.add({0, "Потом", "01.01.2001", ""});
@@ -669,6 +753,10 @@ private slots:
         seed({});
         PeopleStore(index()).import(madeUp(Count));
         QVERIFY(QDir(dir->path()).mkdir("tmp"));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(run({"--backup-people", "c.sqlite"}).status, 0);
+        const qint64 whole = timer.elapsed();
         auto *random = QRandomGenerator::global();
         int midCopy = 0;
         for (int kill = 0; kill < Kills; ++kill) {
@@ -684,8 +772,8 @@ private slots:
             copy.setWorkingDirectory(dir->path());
             copy.start(TESSARION_PROGRAM, {"--backup-people", "c.sqlite"});
             QVERIFY(copy.waitForStarted());
-            // Started in about 0.15 s, the program takes about 0.3 s more to copy.
-            QThread::usleep(100000 + random->bounded(350000));
+            // At a moment of the time a whole copy takes, from the program's start.
+            QThread::usleep(quint64(whole * 1000 * (0.1 + 0.8 * random->generateDouble())));
             const bool running = copy.state() == QProcess::Running;
             copy.kill();
             QVERIFY(copy.waitForFinished(10000));
@@ -741,14 +829,17 @@ private slots:
         QTest::newRow("import: a folder") << "people" << QStringList {"--import-people", "folder"} << 1 << "это папка";
         QTest::newRow("import: a named pipe")
             << "people" << QStringList {"--import-people", "pipe"} << 1 << "это именованный канал";
-        QTest::newRow("import: over 64 MB")
-            << "people" << QStringList {"--import-people", "huge.csv"} << 1 << "файл больше 64 МБ";
+        QTest::newRow("import: a socket")
+            << "people" << QStringList {"--import-people", "socket"} << 1
+            << "Не удалось прочитать людей из файла «socket» (это сокет, а не обычный файл).";
+        QTest::newRow("import: zeros") << "people" << QStringList {"--import-people", "huge.csv"} << 2
+                                       << "Файл не текстовый";
         QTest::newRow("import: an empty file")
             << "people" << QStringList {"--import-people", "empty.csv"} << 2 << "«empty.csv»: Файл пуст";
         QTest::newRow("import: a PDF") << "people" << QStringList {"--import-people", "report.pdf"} << 2
                                        << "Файл не текстовый";
-        QTest::newRow("import: Windows-1251") << "people" << QStringList {"--import-people", "cp1251.csv"} << 2
-                                              << "Похоже, файл в кодировке Windows-1251";
+        QTest::newRow("import: KOI8-R") << "people" << QStringList {"--import-people", "koi8r.csv"} << 2
+                                        << "Файл не в кодировке UTF-8: в строке 1";
         QTest::newRow("import: another table")
             << "people" << QStringList {"--import-people", "other.csv"} << 2 << "Это не таблица картотеки";
         QTest::newRow("import: bad rows")
@@ -780,6 +871,13 @@ private slots:
             << "newer" << QStringList {"--backup-people", "c.sqlite"} << 1 << "более новой версией";
 
         QTest::newRow("no file named") << "people" << QStringList {"--import-people"} << 2 << "--import-people";
+        for (const char *option : {"--export-people", "--import-people", "--backup-people"}) {
+            QTest::addRow("%s given twice", option)
+                << "people" << QStringList {option, "good.csv", option, "a.csv"} << 2
+                << QStringLiteral("%1 дан несколько раз: укажите его один раз.").arg(option);
+            QTest::addRow("%s with an empty path", option)
+                << "people" << QStringList {option, ""} << 2 << QStringLiteral("После %1 пустое имя файла").arg(option);
+        }
         QTest::newRow("two at once") << "people"
                                      << QStringList {"--export-people", "a.csv", "--import-people", "good.csv"} << 2
                                      << "не действуют вместе";
@@ -815,10 +913,9 @@ private slots:
         writeFile("report.pdf", QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Length 8 >>\nstream\n\x00\x01\x02"
                                            "\x03xyz\nendstream\n",
                                            60));
-        // "Иванов,25.05.1983" under the header, in Windows-1251.
-        writeFile("cp1251.csv",
-                  "\xC8\xEC\xFF,\xC4\xE0\xF2\xE0 \xF0\xEE\xE6\xE4\xE5\xED\xE8\xFF,\xC7\xE0\xEC\xE5\xF2\xEA"
-                  "\xE0\r\n\xC8\xE2\xE0\xED\xEE\xE2,25.05.1983,\r\n");
+        writeFile("koi8r.csv", QStringEncoder("KOI8-R").encode(QStringLiteral("Имя,Дата рождения,Заметка\r\nИванов,"
+                                                                              "25.05.1983,\r\n")));
+        QVERIFY(makeSocket(file("socket")));
         writeFile("other.csv", "a,b,c\r\n1,2,3\r\n");
         if (index != "none")
             QCOMPARE(::link(QFile::encodeName(this->index()).constData(),
@@ -826,11 +923,11 @@ private slots:
                      0);
         QVERIFY(QFile::link(file("tessarion"), file("link-to-folder")));
         writeFile("good.csv", PeopleCsv::write({{0, "Сидоров", "03.03.2003", ""}}));
-        writeFile("bad.csv", PeopleCsv::write({{0, "Сидоров", "03.03.2003", ""}, {0, "Козлов", "2003-03-03", ""}}));
+        writeFile("bad.csv", PeopleCsv::write({{0, "Сидоров", "03.03.2003", ""}, {0, "Козлов", "2003/03/03", ""}}));
         {
             QFile huge(file("huge.csv"));
             QVERIFY(huge.open(QIODevice::WriteOnly));
-            QVERIFY(huge.resize(64 * 1024 * 1024 + 1)); // sparse: nothing on the disk
+            QVERIFY(huge.resize(1024 * 1024)); // sparse: nothing on the disk
         }
         if (index == "read-only") {
             if (::getuid() == 0 && QStandardPaths::findExecutable("setpriv").isEmpty())
@@ -873,17 +970,19 @@ private slots:
         seed(neighbours());
         writeFile("bad.csv", QStringLiteral("Имя,Дата рождения,Заметка\r\n"
                                             "Сидоров,03.03.2003,\r\n"
-                                            "Козлов,2003-03-03,\r\n"
+                                            "Козлов,2003/03/03,\r\n"
                                             ",01.01.2001,без имени\r\n"
                                             "Лишний,01.01.2001,заметка,ещё поле\r\n"
                                             "\"Многострочный\r\nчеловек\",04.04.2004,\r\n"
-                                            "Ёлкин,1.1.2001,\r\n")
+                                            "Ёлкин,1.1.01,\r\n"
+                                            "Февральский,30.02.2004,\r\n")
                                  .toUtf8());
         const QStringList listed {
-            "«bad.csv», строка 3: Неверная дата «2003-03-03»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.",
+            "«bad.csv», строка 3: Неверная дата «2003/03/03»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.",
             "«bad.csv», строка 4: Введите имя.",
             "«bad.csv», строка 5: Полей больше, чем столбцов",
-            "«bad.csv», строка 8: Неверная дата «1.1.2001»",
+            "«bad.csv», строка 8: Неверная дата «1.1.01»: год записан двумя цифрами",
+            "«bad.csv», строка 9: Даты «30.02.2004» нет в календаре: в феврале 2004 года 29 дней.",
         };
         const auto check = [&listed](const QString &err) {
             const QStringList lines = err.split('\n', Qt::SkipEmptyParts);
@@ -894,7 +993,7 @@ private slots:
         const QStringList before = state();
         const Run refused = run({"--import-people", "bad.csv"});
         check(refused.err);
-        QVERIFY(refused.err.contains("Строк с ошибками: 4. Ничего не добавлено"));
+        QVERIFY(refused.err.contains("Строк с ошибками: 5. Ничего не добавлено"));
         QCOMPARE(refused.status, 2);
         QCOMPARE(refused.out, QString());
         QCOMPARE(state(), before);
@@ -903,9 +1002,179 @@ private slots:
         check(skipped.err);
         QCOMPARE(skipped.err.count('\n'), listed.size());
         QCOMPARE(skipped.status, 0);
-        QCOMPARE(skipped.out, "Добавлено людей: 2, уже были в картотеке: 0, пропущено строк с ошибками: 4.\n");
+        QCOMPARE(skipped.out, summary(2, 0, 0, 0, 5));
         QList<Person> expected = neighbours();
-        expected << Person {0, "Сидоров", "03.03.2003", ""} << Person {0, "Многострочный\r\nчеловек", "04.04.2004", ""};
+        expected << Person {0, "Сидоров", "03.03.2003", ""} << Person {0, "Многострочный человек", "04.04.2004", ""};
+        QCOMPARE(byName(stored()), byName(expected));
+    }
+
+    void manyBadRows_data()
+    {
+        QTest::addColumn<int>("bad");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("100, all listed") << 100 << 100;
+        QTest::newRow("1,000,000: 100 listed, and how many more") << 1000000 << 100;
+    }
+
+    // Of many bad rows the first hundred are listed with their lines, and
+    // then how many more there are: the lines on the terminal do not grow
+    // with the table.
+    void manyBadRows()
+    {
+        QFETCH(int, bad);
+        QFETCH(int, listed);
+        QByteArray bytes = PeopleCsv::write({{0, "Сидоров", "03.03.2003", ""}});
+        bytes += QByteArray("Козлов,2003/03/03,\r\n").repeated(bad);
+        writeFile("bad.csv", bytes);
+        const Run r = run({"--import-people", "bad.csv", "--skip-bad-rows"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, summary(1, 0, 0, 0, bad));
+        QStringList expected;
+        for (int line = 3; line < 3 + listed; ++line)
+            expected << QStringLiteral("«bad.csv», строка %1: Неверная дата «2003/03/03»: нужна дата вида ДД.ММ.ГГГГ, "
+                                       "например 25.05.1983.")
+                            .arg(line);
+        if (bad > listed)
+            expected << QStringLiteral("«bad.csv»: и ещё строк с ошибками: %1.").arg(bad - listed);
+        QCOMPARE(r.err.split('\n', Qt::SkipEmptyParts), expected);
+    }
+
+    // A relative XDG_DATA_HOME is ignored, as the XDG Base Directory
+    // specification says: the index is the one in the home folder's
+    // .local/share, not one beside wherever the program is started.
+    void relativeDataHome()
+    {
+        const QString home = file("home");
+        QVERIFY(QDir().mkpath(home + "/.local/share/tessarion"));
+        {
+            PeopleStore store(home + "/.local/share/tessarion/people.sqlite");
+            store.add({0, "Дома", "25.05.1983", ""});
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_DATA_HOME", "relative");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir->path());
+        process.start(TESSARION_PROGRAM, {"--export-people", file("out.csv")});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(contents(file("out.csv")), PeopleCsv::write({{0, "Дома", "25.05.1983", ""}}));
+        QVERIFY(!QFileInfo::exists(file("relative")));
+    }
+
+    void changedOrUnreadable_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("the same bytes") << "same" << int(PeopleCsv::Added::Done);
+        QTest::newRow("another person added meanwhile") << "changed" << int(PeopleCsv::Added::Changed);
+        QTest::newRow("a row changed, as long as before") << "same size" << int(PeopleCsv::Added::Changed);
+        QTest::newRow("unreadable half way") << "failing" << int(PeopleCsv::Added::Failed);
+    }
+
+    // A table is read once to be checked and once to be added: when the
+    // second reading does not give the bytes the first one checked, or
+    // cannot read them all, nothing is added.
+    void changedOrUnreadable()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, outcome);
+        seed(neighbours());
+        QList<Person> people;
+        for (int i = 0; i < 100000; ++i)
+            people.append({0, QStringLiteral("Человек %1").arg(i), "25.05.1983", ""});
+        const QByteArray checked = PeopleCsv::write(people);
+        QByteArray given = checked;
+        if (source == "changed")
+            given += "Козлов,03.03.2003,\r\n";
+        if (source == "same size")
+            given.replace("Человек 5,", "Человек X,");
+        QCOMPARE(given.size() == checked.size(), source != "changed");
+        const auto sourceOf = [](const QByteArray &bytes, bool failing) {
+            return [bytes, failing, at = qsizetype(0)](char *into, qsizetype most) mutable -> qsizetype {
+                if (failing && at > 0)
+                    return -1;
+                const qsizetype size = std::min(most, bytes.size() - at);
+                std::copy_n(bytes.constData() + at, size, into);
+                at += size;
+                return size;
+            };
+        };
+        const PeopleCsv::Survey survey = PeopleCsv::survey(sourceOf(checked, false));
+        QCOMPARE(survey.people, people.size());
+        PeopleStore store(index());
+        const PeopleCsv::Added added = PeopleCsv::import(store, sourceOf(given, source == "failing"), survey.checksum);
+        QCOMPARE(int(added.outcome), outcome);
+        QCOMPARE(store.all().size(), neighbours().size() + (source == "same" ? people.size() : 0));
+    }
+
+    // Adding the people of a table of many bad rows asks whether to go on
+    // as it reads past them too, so that the window answers and can cancel.
+    void askedBetweenBadRows()
+    {
+        seed(neighbours());
+        const QByteArray table = PeopleCsv::write({{0, "Сидоров", "03.03.2003", ""}})
+                                 + QByteArray("Козлов,31.02.2003,\r\n").repeated(200000);
+        const auto source = [&table, at = qsizetype(0)](char *into, qsizetype most) mutable -> qsizetype {
+            const qsizetype size = std::min(most, table.size() - at);
+            std::copy_n(table.constData() + at, size, into);
+            at += size;
+            return size;
+        };
+        const PeopleCsv::Survey survey = PeopleCsv::survey(source);
+        QCOMPARE(survey.badRowCount, 200000);
+        PeopleStore store(index());
+        int askedHalfWay = 0;
+        const PeopleCsv::Added added = PeopleCsv::import(store, source, survey.checksum, [&](qint64 bytesRead) {
+            askedHalfWay += bytesRead > table.size() / 4 && bytesRead < table.size() ? 1 : 0;
+            return askedHalfWay == 0;
+        });
+        QCOMPARE(askedHalfWay, 1);
+        QCOMPARE(int(added.outcome), int(PeopleCsv::Added::Cancelled));
+        QCOMPARE(byName(stored()), byName(neighbours()));
+    }
+
+    // A table larger than any the import read before is read to its end:
+    // its people are added, and a note of 65 MB is a bad row, never held.
+    void largeTable()
+    {
+        QByteArray bytes = PeopleCsv::write({{0, "Сидоров", "03.03.2003", ""}});
+        bytes += "Козлов,03.03.2003,\"" + QByteArray(65 * 1024 * 1024, 'x') + "\"\r\n";
+        bytes += PeopleCsv::write({{0, "Орлова", "04.04.2004", ""}}).sliced(PeopleCsv::write({}).size());
+        writeFile("large.csv", bytes);
+        bytes.clear();
+        const Run r = run({"--import-people", "large.csv", "--skip-bad-rows"});
+        QCOMPARE(r.err,
+                 QStringLiteral("«large.csv», строка 3: Заметка длиннее 10000 знаков (в ней %1): сократите её.\n")
+                     .arg(65 * 1024 * 1024));
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, summary(2, 0, 0, 0, 1));
+        QCOMPARE(names(stored()), (QStringList {"Орлова", "Сидоров"}));
+    }
+
+    // Who came with another note than the one kept is told of, with their
+    // line; the index keeps its own note, and the first one of the file.
+    void otherNotesTold()
+    {
+        seed(neighbours());
+        writeFile("notes.csv", PeopleCsv::write({{0, "Иванов Пётр", "25.05.1983", "другая"},
+                                                 {0, "Петрова Анна", "01.02.1990", ""},
+                                                 {0, "Сидоров", "03.03.2003", "первый"},
+                                                 {0, "Сидоров", "03.03.2003", "второй"},
+                                                 {0, " Сидоров ", "3.3.2003", "первый"}}));
+        const Run r = run({"--import-people", "notes.csv"});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, "«notes.csv», строка 2: «Иванов Пётр», 25.05.1983: уже есть в картотеке с другой заметкой; "
+                        "оставлена прежняя.\n"
+                        "«notes.csv», строка 5: «Сидоров», 03.03.2003: уже был выше в файле с другой заметкой; "
+                        "оставлена первая.\n"
+                            + summary(1, 2, 2, 2, 0));
+        QList<Person> expected = neighbours();
+        expected << Person {0, "Сидоров", "03.03.2003", "первый"};
         QCOMPARE(byName(stored()), byName(expected));
     }
 
@@ -922,9 +1191,16 @@ private slots:
                                        << QList<Person> {{0, "=1+2", "01.01.1990", "+7 900"},
                                                          {0, "@x", "02.02.1990", "-1"}}
                                        << "";
-        const QString long1 = longText("Я\"; ,🙂"), long2 = longText("заметка\r\n");
-        QTest::newRow("10,000 characters") << PeopleCsv::write({{0, long1, "25.05.1983", long2}}) << 0
-                                           << QList<Person> {{0, long1, "25.05.1983", long2}} << "";
+        const QString long1 = longText("Я\"; ,🙂"), long2 = longText("заметка\r\n", PersonRules::LongestNote);
+        QTest::newRow("the longest name and note")
+            << PeopleCsv::write({{0, long1, "25.05.1983", long2}}) << 0
+            << QList<Person> {{0, long1.simplified(), "25.05.1983", long2}} << "";
+        QTest::newRow("a name too long") << header + longText("Я", PersonRules::LongestName + 1).toUtf8()
+                                                + ",25.05.1983,\r\n"
+                                         << 2 << QList<Person> {} << "Имя длиннее 1000 знаков (в нём 1001)";
+        QTest::newRow("a note of 100,000 characters")
+            << header + "Иванов,25.05.1983,\"" + longText("заметка\r\n", 100000).toUtf8() + "\"\r\n"
+            << 2 << QList<Person> {} << "Заметка длиннее 10000 знаков (в ней 100000)";
         QTest::newRow("control characters")
             << header + "\"\x1b[31mкрасный\x07\",25.05.1983,\"\x01\x02\"\r\n"
             << 0 << QList<Person> {{0, "\x1b[31mкрасный\x07", "25.05.1983", "\x01\x02"}} << "";

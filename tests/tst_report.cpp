@@ -1,6 +1,7 @@
 // The report of a date: what it holds and in what order, as text, HTML and
 // PDF; the command line that writes it; the report window.
 #include "BoxWatcher.h"
+#include "FailingFlush.h"
 #include "Program.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
@@ -27,6 +28,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <cerrno>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -226,6 +228,17 @@ class TestReport : public QObject
                 > 0);
     }
 
+    // A disk that tells only when the file is flushed to it that it could
+    // not keep it, and the reason the message gives.
+    static void flushFailures()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no room") << ENOSPC << "на диске нет места";
+        QTest::newRow("quota") << EDQUOT << "исчерпана дисковая квота";
+        QTest::newRow("input/output error") << EIO << "ошибка ввода-вывода";
+    }
+
     static void dates()
     {
         QTest::addColumn<QString>("date");
@@ -381,6 +394,45 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList({"report.html", "report.pdf", "report.txt"}));
     }
 
+    void blanksInTheDate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("blanks before the digits") << " 1. 1.2000"
+                                                  << "01.01.2000";
+        QTest::newRow("a blank after the day's digit") << "5 .05.1983"
+                                                       << "05.05.1983";
+        QTest::newRow("a blank in the month") << "25. 5.1983"
+                                              << "25.05.1983";
+    }
+
+    // The date field leaves a blank where a digit was not typed; the command
+    // line takes it as the field's shape allows, a 0 before the other digit.
+    void blanksInTheDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, date);
+        const Run r = run({"--report", typed});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, run({"--report", date}).out);
+    }
+
+    // Every reason a system call gives a message is in Russian, with no
+    // words of the system's own, in whatever language they would be.
+    void systemErrorsInRussian()
+    {
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        for (int error = 1; error < 134; ++error) {
+            const QString reason = FileSaving::systemError(error);
+            QVERIFY2(!reason.isEmpty() && !reason.contains(latin),
+                     qPrintable(QString("%1: %2").arg(error).arg(reason)));
+        }
+        QCOMPARE(FileSaving::systemError(ENXIO), "нет такого устройства");
+        QCOMPARE(FileSaving::systemError(EAGAIN), "файл не готов отдать данные сейчас");
+        QCOMPARE(FileSaving::systemError(EHOSTDOWN), "ошибка системы № 112");
+    }
+
     // A bad date, an unknown extension or a place that cannot be written:
     // the status, a message on standard error, and nothing touched.
     void commandLineFailures_data()
@@ -389,11 +441,10 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         const QString badDate = "Неверная дата «%2»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.\n";
-        // Blanks where the date field allows them reach the calculation, which names them.
-        QTest::newRow("blank day") << QStringList {"--report", " 5.05.1983", "--output", "%1/report.pdf"} << 2
-                                   << "' ' is not a valid integer value.\n";
-        QTest::newRow("blank month") << QStringList {"--report", "25. 5.1983"} << 2
-                                     << "' ' is not a valid integer value.\n";
+        // A blank is read as a 0 beside a digit: a day or a month of two blanks is none.
+        QTest::newRow("no day") << QStringList {"--report", "  .05.1983", "--output", "%1/report.pdf"} << 2
+                                << badDate.arg("  .05.1983");
+        QTest::newRow("no month") << QStringList {"--report", "25.  .1983"} << 2 << badDate.arg("25.  .1983");
         // Any other shape is not a date the field can hold.
         QTest::newRow("blank year, to standard output")
             << QStringList {"--report", "25.05.198 "} << 2 << badDate.arg("25.05.198 ");
@@ -451,6 +502,13 @@ private slots:
 
         QTest::newRow("unknown option") << QStringList {"--repot", "25.05.1983"} << 2 << "";
         QTest::newRow("name without a report") << QStringList {"--name", "Иван"} << 2 << "";
+        QTest::newRow("two dates") << QStringList {"--report", "25.05.1983", "--report", "01.01.2000"} << 2
+                                   << "--report дан несколько раз: укажите его один раз.\n";
+        QTest::newRow("two files") << QStringList {"--report", "25.05.1983", "--output",
+                                                   "%1/a.txt", "--output",   "%1/b.txt"}
+                                   << 2 << "--output дан несколько раз: укажите его один раз.\n";
+        QTest::newRow("no file") << QStringList {"--report", "25.05.1983", "--output", ""} << 2
+                                 << "После --output пустое имя файла: укажите файл.\n";
         QTest::newRow("stray argument") << QStringList {"25.05.1983"} << 2 << "";
     }
     void commandLineFailures()
@@ -516,6 +574,34 @@ private slots:
         QCOMPARE(r.status, status);
         QCOMPARE(r.err, message.arg(shown));
         QVERIFY(filesIn(dir.path()).isEmpty());
+    }
+
+    // A flush that fails, for every kind of file: status 1, the file that
+    // was there keeps its bytes, no other file is left, and the message
+    // names the file and the reason.
+    void commandLineFlushFails_data() { flushFailures(); }
+    void commandLineFlushFails()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        QProcessEnvironment env = terminal();
+        env.insert("LD_PRELOAD", FAILING_FLUSH);
+        env.insert("FLUSH_FAILS_WITH", QString::number(error));
+        // A sanitized program is told to accept a library loaded before its runtime.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        for (const QString name : {"report.txt", "report.html", "report.pdf"}) {
+            const QString path = dir.filePath(name);
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+            old.close();
+            const Run r = run({"--report", "25.05.1983", "--output", path}, env);
+            QCOMPARE(r.err, "Не удалось сохранить отчёт в файл «" + path + "» (" + reason + ").\n");
+            QCOMPARE(r.status, 1);
+            QCOMPARE(filesIn(dir.path()), QStringList {name});
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), "old");
+            QVERIFY(old.remove());
+        }
     }
 
     void helpAndVersion()
@@ -923,6 +1009,33 @@ private slots:
             QVERIFY(old.open(QIODevice::ReadOnly));
             QCOMPARE(old.readAll(), "old");
         }
+    }
+
+    // A flush that fails when the window saves: the error box names the
+    // file and the reason, the file that was there keeps its bytes, and no
+    // other file is left.
+    void savingFromTheWindowFlushFails_data() { flushFailures(); }
+    void savingFromTheWindowFlushFails()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        const QString path = dir.filePath("report.pdf");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        openWindows();
+        make("25051983");
+        reportItem()->trigger();
+        ReportWindow *report = reportWindow();
+
+        failFlushesWith(error);
+        const bool saved = report->saveTo(path, ReportDocument::Format::Pdf);
+        failFlushesWith(0);
+        QVERIFY(!saved);
+        QCOMPARE(boxes->texts, QStringList {"Не удалось сохранить отчёт в файл «" + path + "» (" + reason + ")."});
+        QCOMPARE(filesIn(dir.path()), QStringList {"report.pdf"});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), "old");
     }
 };
 

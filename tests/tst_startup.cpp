@@ -1,13 +1,18 @@
 // Start-up, the start window, the help window and the contact links.
 #include "Program.h"
 #include "app/Application.h"
+#include "people/PeopleStore.h"
+#include "ui/CardIndexWindow.h"
 #include "ui/Panel.h"
+#include "ui/ReportWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -22,6 +27,7 @@ class TestStartUp : public QObject
 
     std::unique_ptr<Application> w;
     QTemporaryDir dir;
+    QTemporaryDir data; // the user's data folder
     QString startDir;
     QList<QUrl> opened;
 
@@ -41,6 +47,8 @@ public slots:
 private slots:
     void initTestCase()
     {
+        QVERIFY(data.isValid());
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         Application::setUp(*qApp);
         startDir = QDir::currentPath();
         QVERIFY(dir.isValid());
@@ -58,7 +66,7 @@ private slots:
     {
         opened.clear();
         QDir::setCurrent(dir.path());
-        w = std::make_unique<Application>();
+        w = std::make_unique<Application>(MainWindow::Contents::Later);
         w->showAtStart();
     }
 
@@ -79,25 +87,29 @@ private slots:
     }
 
     // The start window belongs to the main window, whose own window exists
-    // before the greeting is shown; the greeting is painted first: it is
-    // what the user sees first.
+    // before the greeting is shown; the greeting is painted first, before
+    // the main window's contents are made: it is what the user sees first.
     void startWindowPaintedFirst()
     {
-        w = std::make_unique<Application>();
+        w = std::make_unique<Application>(MainWindow::Contents::Later);
         QCOMPARE(w->startWindow.parentWidget(), &w->mainWindow);
         QVERIFY(w->startWindow.isWindow());
         struct PaintWatch : QObject
         {
             QList<QWidget *> painted; // each window once, as first painted
             bool mainMadeBeforeStart = false;
+            bool mainFilledBeforeStart = true;
             bool eventFilter(QObject *watched, QEvent *event) override
             {
                 auto *window = qobject_cast<QWidget *>(watched);
                 if (window && window->isWindow() && !painted.contains(window)) {
-                    if (event->type() == QEvent::Paint)
+                    if (event->type() == QEvent::Paint) {
                         painted << window;
-                    else if (event->type() == QEvent::Show && qobject_cast<StartWindow *>(window))
+                        if (qobject_cast<StartWindow *>(window))
+                            mainFilledBeforeStart = window->parentWidget()->findChild<QPushButton *>("Make");
+                    } else if (event->type() == QEvent::Show && qobject_cast<StartWindow *>(window)) {
                         mainMadeBeforeStart = window->parentWidget()->windowHandle() != nullptr;
+                    }
                 }
                 return false;
             }
@@ -109,8 +121,84 @@ private slots:
         qApp->removeEventFilter(&watch);
         QCOMPARE(watch.painted, (QList<QWidget *> {&w->startWindow, &w->mainWindow}));
         QVERIFY(watch.mainMadeBeforeStart);
+        QVERIFY(!watch.mainFilledBeforeStart);
+        QVERIFY(w->mainWindow.findChild<QPushButton *>("Make"));
         QVERIFY(w->startWindow.isVisible());
         QCOMPARE(w->startWindow.windowHandle()->transientParent(), w->mainWindow.windowHandle());
+    }
+
+    // Once start-up is over, the reading, help, report and card index
+    // windows are made, laid out and painted off screen, each with its own
+    // window on the desktop, without showing any of them or touching the
+    // card index; the reading window's text area is as empty as at first.
+    void otherWindowsMadeReadyAfterStartUp()
+    {
+        struct ShowWatch : QObject
+        {
+            QList<QObject *> shown;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show && watched->isWidgetType()
+                    && static_cast<QWidget *>(watched)->isWindow())
+                    shown << watched;
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        QTRY_VERIFY(w->mainWindow.findChild<CardIndexWindow *>());
+        QTest::qWait(300);
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.shown, QList<QObject *>());
+
+        auto *report = w->mainWindow.findChild<ReportWindow *>();
+        QVERIFY(report);
+        QCOMPARE(report->report().document()->toPlainText().contains("25.05.1983"), true);
+        QVERIFY(w->readingWindow.textArea());
+        QCOMPARE(w->readingWindow.textArea()->toPlainText(), QString());
+        QVERIFY(w->helpWindow.browser()->toPlainText().contains("Страница справки не найдена"));
+        for (QWidget *window : QList<QWidget *> {&w->readingWindow, &w->helpWindow, report,
+                                                 w->mainWindow.findChild<CardIndexWindow *>()}) {
+            QVERIFY2(window->testAttribute(Qt::WA_WState_Created), window->metaObject()->className());
+            QVERIFY2(!window->testAttribute(Qt::WA_PendingResizeEvent), window->metaObject()->className());
+            QVERIFY(!window->isVisible());
+        }
+        // The main window's controls are still drawn into its own window.
+        for (QWidget *child : w->mainWindow.findChildren<QWidget *>()) {
+            if (!child->isWindow())
+                QVERIFY2(!child->internalWinId(), qPrintable(child->objectName()));
+        }
+        QVERIFY(!QFileInfo::exists(PeopleStore::defaultPath()));
+        QVERIFY(!QFileInfo::exists(QFileInfo(PeopleStore::defaultPath()).path()));
+    }
+
+    // A page read before, at start-up or at the last F1, is read again when
+    // its file has changed since.
+    void helpPageReadAgainWhenChanged()
+    {
+        writePage("index.html", "<p>first words</p>");
+        w->startWindow.BtnOKClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
+        QTest::keyClick(&w->mainWindow, Qt::Key_F1);
+        QVERIFY(browser()->toPlainText().contains("first words"));
+        w->helpWindow.close();
+        writePage("index.html", "<p>second words, longer</p>");
+        QTest::keyClick(&w->mainWindow, Qt::Key_F1);
+        QVERIFY(browser()->toPlainText().contains("second words"));
+    }
+
+    // The help window is a window of its own: no window of the program's
+    // keeps it under or above itself, and it has its own place in the taskbar.
+    void helpIsAWindowOfItsOwn()
+    {
+        w->startWindow.BtnOKClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
+        QTest::keyClick(&w->mainWindow, Qt::Key_F1);
+        QVERIFY(w->helpWindow.isVisible());
+        QCOMPARE(w->helpWindow.parentWidget(), nullptr);
+        QCOMPARE(w->helpWindow.windowType(), Qt::Window);
+        QCOMPARE(w->helpWindow.windowHandle()->transientParent(), nullptr);
+        // Closing the main window ends the program, help open or not.
+        QVERIFY(!w->helpWindow.testAttribute(Qt::WA_QuitOnClose));
     }
 
     void startWindowCoversTheMainWindow()

@@ -7,7 +7,11 @@
 #include "ui/HelpWindow.h"
 #include "ui/ReportWindow.h"
 
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +58,32 @@ bool settled(QWidget *window)
     return true;
 }
 
+// Runs a tool of the X server's, as a person's desktop would; its output.
+QString x11(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The program's windows as the window manager stacks them, bottom to top.
+QList<WId> stacking()
+{
+    QList<WId> windows;
+    const QString list = x11("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    for (const QRegularExpressionMatch &id : QRegularExpression("0x[0-9a-f]+").globalMatch(list))
+        windows << id.captured().toULongLong(nullptr, 16);
+    return windows;
+}
+
+bool above(const QWidget *upper, const QWidget *lower)
+{
+    const QList<WId> order = stacking();
+    return order.indexOf(upper->winId()) > order.indexOf(lower->winId()) && order.contains(lower->winId());
+}
+
 } // namespace
 
 class TestWindowManager : public QObject
@@ -95,7 +125,7 @@ private slots:
     void init()
     {
         boxes = std::make_unique<BoxWatcher>();
-        w = std::make_unique<Application>();
+        w = std::make_unique<Application>(MainWindow::Contents::Later);
         w->showAtStart();
         w->startWindow.BtnOKClick();
         QVERIFY(settled(&w->mainWindow));
@@ -149,6 +179,42 @@ private slots:
         QCOMPARE(watch->sizes, QList<QSize>());
         if (window == "help")
             QCOMPARE(opened->frameGeometry().size(), QSize(788, 594));
+    }
+
+    // The help window is a window of its own, which the window manager keeps
+    // neither above the main window nor out of the taskbar: the main window,
+    // activated as a taskbar activates it, comes over it and takes typing;
+    // F1 there brings help back in front, with the keyboard.
+    void mainWindowReachableWithHelpOpen()
+    {
+        if (QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("xdotool is not installed");
+        const QString main = QString::number(w->mainWindow.winId());
+        auto *date = w->mainWindow.findChild<QLineEdit *>("Date");
+        date->setFocus();
+        x11("xdotool", {"windowactivate", "--sync", main});
+        QTRY_COMPARE(QApplication::activeWindow(), &w->mainWindow);
+
+        x11("xdotool", {"key", "F1"});
+        QTRY_COMPARE(QApplication::activeWindow(), &w->helpWindow);
+        QVERIFY(settled(&w->helpWindow));
+        QTRY_VERIFY(above(&w->helpWindow, &w->mainWindow));
+        const QString help = QString::number(w->helpWindow.winId());
+        const QString hints = x11("xprop", {"-id", help, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE"});
+        QVERIFY2(hints.contains("WM_TRANSIENT_FOR:  not found"), qPrintable(hints));
+        QVERIFY2(hints.contains("_NET_WM_WINDOW_TYPE_NORMAL"), qPrintable(hints));
+        QVERIFY2(!hints.contains("SKIP_TASKBAR"), qPrintable(hints));
+
+        x11("xdotool", {"windowactivate", "--sync", main});
+        QTRY_COMPARE(QApplication::activeWindow(), &w->mainWindow);
+        QTRY_VERIFY(above(&w->mainWindow, &w->helpWindow));
+        QCOMPARE(QApplication::focusWidget(), date);
+        x11("xdotool", {"key", "Home", "0", "1", "0", "2", "1", "9", "9", "0"});
+        QTRY_COMPARE(date->text(), "01.02.1990");
+
+        x11("xdotool", {"key", "F1"});
+        QTRY_COMPARE(QApplication::activeWindow(), &w->helpWindow);
+        QTRY_VERIFY(above(&w->helpWindow, &w->mainWindow));
     }
 
     // Closed and opened again, a window is where it was, frame and all:

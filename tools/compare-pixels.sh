@@ -11,10 +11,9 @@ set -euo pipefail
 old=${1:?usage: $0 OLD_PROGRAM NEW_PROGRAM}
 new=${2:?usage: $0 OLD_PROGRAM NEW_PROGRAM}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 # shellcheck source=tools/xserver.sh
 . "$(dirname "$0")/xserver.sh"
+trap 'stop_xserver; rm -rf "$work"' EXIT
 
 # Takes every state of `program` into directory `dir`, as STATE-1.png and STATE-2.png.
 grab() {
@@ -37,8 +36,8 @@ grab() {
     xdotool key Return
     sleep 1
     shot computed
-    kill "$app" "$XVFB_PID" 2>/dev/null || true
-    wait "$app" "$XVFB_PID" 2>/dev/null || true
+    end_process "$app"
+    stop_xserver
 }
 
 grab "$old" "$work/old"

@@ -12,8 +12,8 @@ program=${2:-"$top/build/app/tessarion"}
 
 # shellcheck source=tools/xserver.sh
 . "$top/tools/xserver.sh"
-app="" XVFB_PID="" WM_PID="" config=""
-trap 'kill $app $WM_PID $XVFB_PID 2>/dev/null || true; [ -z "$config" ] || rm -rf "$config"' EXIT
+app="" config=""
+trap 'end_process "$app"; stop_xserver; [ -z "$config" ] || rm -rf "$config"' EXIT
 start_xserver 1920x1080
 if command -v openbox >/dev/null; then
     start_openbox

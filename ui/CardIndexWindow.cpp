@@ -6,6 +6,7 @@
 #include "PersonDialog.h"
 #include "people/PeopleCsv.h"
 #include "people/PeopleModel.h"
+#include "people/PersonRules.h"
 #include "report/FileSaving.h"
 #include "ui_CardIndexWindow.h"
 
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -53,7 +55,7 @@ QDir startingFolder()
 
 // Lists the rows of `file` that cannot be added, and asks whether to add
 // the others (when there are any). Returns whether to go on.
-bool askAboutBadRows(QWidget *parent, const QString &file, const PeopleCsv::Table &table)
+bool askAboutBadRows(QWidget *parent, const QString &file, const PeopleCsv::Survey &survey)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("BadRowsDialog"));
@@ -61,11 +63,11 @@ bool askAboutBadRows(QWidget *parent, const QString &file, const PeopleCsv::Tabl
     auto *layout = new QVBoxLayout(&dialog);
     QString text = QStringLiteral("В файле «%1» строк, которые нельзя добавить в картотеку: %2.")
                        .arg(FileSaving::shownPath(file))
-                       .arg(table.badRows.size());
-    text += table.people.isEmpty()
+                       .arg(survey.badRowCount);
+    text += survey.people == 0
                 ? QStringLiteral(" Других людей в нём нет, добавлять некого.")
                 : QStringLiteral(" Остальных людей (%1) можно добавить без них; пока ничего не записано.")
-                      .arg(table.people.size());
+                      .arg(survey.people);
     auto *label = new QLabel(text, &dialog);
     label->setWordWrap(true);
     layout->addWidget(label);
@@ -76,19 +78,21 @@ bool askAboutBadRows(QWidget *parent, const QString &file, const PeopleCsv::Tabl
     list->setWordWrap(true);
     list->setResizeMode(QListView::Adjust);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (const PeopleCsv::BadRow &bad : table.badRows)
+    for (const PeopleCsv::BadRow &bad : survey.badRows)
         list->addItem(QStringLiteral("Строка %1: %2").arg(bad.line).arg(FileSaving::quoted(bad.reason)));
+    if (survey.badRowCount > survey.badRows.size())
+        list->addItem(QStringLiteral("И ещё строк с ошибками: %1.").arg(survey.badRowCount - survey.badRows.size()));
     list->setCurrentRow(0);
     label->setBuddy(list);
     layout->addWidget(list);
     auto *buttons = new QDialogButtonBox(&dialog);
-    if (!table.people.isEmpty()) {
+    if (survey.people > 0) {
         QPushButton *go = buttons->addButton(QStringLiteral("&Добавить остальных"), QDialogButtonBox::AcceptRole);
         go->setObjectName(QStringLiteral("ImportOthers"));
         go->setAutoDefault(false);
     }
     QPushButton *cancel = buttons->addButton(
-        table.people.isEmpty() ? QStringLiteral("&Закрыть") : QStringLiteral("&Отмена"), QDialogButtonBox::RejectRole);
+        survey.people == 0 ? QStringLiteral("&Закрыть") : QStringLiteral("&Отмена"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("CancelImport"));
     cancel->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -96,14 +100,14 @@ bool askAboutBadRows(QWidget *parent, const QString &file, const PeopleCsv::Tabl
     layout->addWidget(buttons);
     dialog.resize(560, 320);
     Desktop::acceptSizesFromTheDesktop(&dialog);
-    return dialog.exec() == QDialog::Accepted && !table.people.isEmpty();
+    return dialog.exec() == QDialog::Accepted && survey.people > 0;
 }
 
-// The file of an import as read, and its table as read and checked.
+// What the look through an import's file found, and why it could not be read.
 struct TableRead
 {
-    FileSaving::Loaded loaded;
-    PeopleCsv::Table table;
+    std::optional<QString> unreadable; // the file's reading failed, saying why
+    PeopleCsv::Survey survey;
 };
 
 // Reads and checks the table at `file`, showing over `window` that it is
@@ -112,16 +116,17 @@ struct TableRead
 std::shared_ptr<const TableRead> readTable(QWidget *window, const QString &title, const QString &file)
 {
     auto read = std::make_shared<TableRead>();
-    QThread *reader = QThread::create([read, file] {
-        read->loaded = FileSaving::load(file, PeopleCsv::LargestFile, QStringLiteral("людей"));
-        if (read->loaded.error)
-            return;
-        read->table = PeopleCsv::read(read->loaded.bytes);
-        read->loaded.bytes.clear();
-        if (read->table.error.isEmpty())
-            PeopleCsv::checkRows(read->table);
+    // Told to stop when the reading is cancelled, it ends soon on its own.
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    QThread *reader = QThread::create([read, stop, file] {
+        FileSaving::Reading reading(file, QStringLiteral("людей"));
+        if (!reading.error()) {
+            read->survey =
+                PeopleCsv::survey([&reading](char *into, qsizetype most) { return reading.read(into, most); },
+                                  [&stop](qint64) { return !stop->load(); });
+        }
+        read->unreadable = reading.error();
     });
-    // A reading that was cancelled ends on its own, and then goes.
     QObject::connect(reader, &QThread::finished, reader, &QObject::deleteLater);
     QProgressDialog progress(QStringLiteral("Файл читается…"), QStringLiteral("Отмена"), 0, 0, window);
     progress.setObjectName(QStringLiteral("ReadingProgress"));
@@ -146,8 +151,24 @@ std::shared_ptr<const TableRead> readTable(QWidget *window, const QString &title
     waiting.exec();
     // A cancel wins over a reading that ended at the same moment.
     const bool cancelled = progress.wasCanceled();
+    if (!done || cancelled)
+        stop->store(true);
     progress.reset();
     return done && !cancelled ? read : nullptr;
+}
+
+// What the import of `file` did, as its last message says it.
+QString importedText(const PeopleCsv::Added &added)
+{
+    const PeopleStore::Imported &counts = added.counts;
+    QString text =
+        QStringLiteral("Добавлено людей: %1. Уже были в картотеке: %2.").arg(counts.added).arg(counts.alreadyThere);
+    if (counts.repeated > 0)
+        text += QStringLiteral(" Повторялись в файле: %1.").arg(counts.repeated);
+    if (counts.otherNote > 0)
+        text +=
+            QStringLiteral(" У %1 из них в файле другая заметка: в картотеке оставлены прежние.").arg(counts.otherNote);
+    return text;
 }
 
 } // namespace
@@ -316,6 +337,15 @@ PeopleStore *CardIndexWindow::changeableStore(const QString &refused)
 
 bool CardIndexWindow::saveDate(const QString &date)
 {
+    // The main window calculates any date its field takes; the card index
+    // keeps dates of the calendar alone.
+    const PersonRules::Date kept = PersonRules::readDate(date);
+    if (kept.date.isEmpty()) {
+        ErrorBox::show(kept.reason
+                       + QStringLiteral(" Рассчитать по этой дате таблицу можно, а сохранить её в картотеку нельзя: "
+                                        "в картотеке хранятся только даты, которые есть в календаре."));
+        return false;
+    }
     PeopleStore *people = changeableStore(QStringLiteral("Сохранить в неё дату нельзя."));
     if (!people)
         return false;
@@ -393,6 +423,17 @@ void CardIndexWindow::BtmEditClick()
     const Person *chosen = current();
     if (!chosen || !canChange())
         return;
+    // A name or a note longer than the card index keeps (in a file made
+    // otherwise) is listed cut: a dialog would save it cut.
+    if (chosen->name.size() > PersonRules::LongestName || chosen->note.size() > PersonRules::LongestNote) {
+        ErrorBox::show(QStringLiteral("У %1 имя длиннее %2 знаков или заметка длиннее %3: такую запись программа не "
+                                      "изменяет, чтобы ничего из неё не потерять. Её можно открыть, удалить или "
+                                      "экспортировать целиком.")
+                           .arg(quoted(chosen->name))
+                           .arg(PersonRules::LongestName)
+                           .arg(PersonRules::LongestNote));
+        return;
+    }
     const qint64 id = chosen->id;
     PersonDialog dialog(QStringLiteral("Изменить запись"), *chosen, PersonDialog::DateField::Editable, this);
     bool failed = false;
@@ -539,23 +580,24 @@ bool CardIndexWindow::importFrom(const QString &file)
     const std::shared_ptr<const TableRead> read = readTable(this, title_, file);
     if (!read)
         return false;
-    if (read->loaded.error) {
-        ErrorBox::show(*read->loaded.error);
+    if (read->unreadable) {
+        ErrorBox::show(*read->unreadable);
         return false;
     }
-    const PeopleCsv::Table &table = read->table;
-    if (!table.error.isEmpty()) {
-        ErrorBox::show(QStringLiteral("«%1»: %2").arg(FileSaving::shownPath(file), table.error));
+    const PeopleCsv::Survey &survey = read->survey;
+    if (!survey.error.isEmpty()) {
+        ErrorBox::show(QStringLiteral("«%1»: %2").arg(FileSaving::shownPath(file), survey.error));
         return false;
     }
-    if (!table.badRows.isEmpty() && !askAboutBadRows(this, file, table))
+    if (survey.badRowCount > 0 && !askAboutBadRows(this, file, survey))
         return false;
-    const QList<Person> found = PeopleCsv::peopleOf(table);
 
     // The list is read again once the change is made or taken back.
     model_->stopLoading();
-    QProgressDialog progress(QStringLiteral("Люди добавляются в картотеку…"), QStringLiteral("Отмена"), 0,
-                             static_cast<int>(found.size()), this);
+    FileSaving::Reading reading(file, QStringLiteral("людей"));
+    // Told as a part of the file read, in thousandths.
+    constexpr int Parts = 1000;
+    QProgressDialog progress(QStringLiteral("Люди добавляются в картотеку…"), QStringLiteral("Отмена"), 0, Parts, this);
     progress.setObjectName(QStringLiteral("ImportProgress"));
     progress.setWindowTitle(title_);
     progress.setWindowModality(Qt::WindowModal);
@@ -566,16 +608,21 @@ bool CardIndexWindow::importFrom(const QString &file)
     // The window answers the keyboard between two steps, well within a frame.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    std::optional<PeopleStore::Imported> imported;
+    PeopleCsv::Added added;
     try {
-        imported = people->import(found, [&](qsizetype done, qsizetype) {
-            if (sinceEvents.elapsed() >= 10) {
-                progress.setValue(static_cast<int>(done));
-                QCoreApplication::processEvents();
-                sinceEvents.restart();
-            }
-            return !progress.wasCanceled();
-        });
+        if (!reading.error()) {
+            added = PeopleCsv::import(
+                *people, [&reading](char *into, qsizetype most) { return reading.read(into, most); }, survey.checksum,
+                [&](qint64 bytesRead) {
+                    if (sinceEvents.elapsed() >= 10) {
+                        const qint64 size = std::max<qint64>(reading.size(), 1);
+                        progress.setValue(int(std::min<qint64>(bytesRead * Parts / size, Parts - 1)));
+                        QCoreApplication::processEvents();
+                        sinceEvents.restart();
+                    }
+                    return !progress.wasCanceled();
+                });
+        }
     } catch (const PeopleError &e) {
         progress.reset();
         reload();
@@ -583,17 +630,28 @@ bool CardIndexWindow::importFrom(const QString &file)
         return false;
     }
     progress.reset();
-    if (!imported) {
+    if (reading.error() || added.outcome != PeopleCsv::Added::Done) {
         reload();
+        if (reading.error())
+            ErrorBox::show(*reading.error());
+        else if (added.outcome != PeopleCsv::Added::Cancelled)
+            ErrorBox::show(QStringLiteral("Файл «%1» изменился, пока люди из него добавлялись: ничего не добавлено. "
+                                          "Импортируйте его снова.")
+                               .arg(FileSaving::shownPath(file)));
         return false;
     }
-    QMessageBox box(QMessageBox::Information, title_,
-                    QStringLiteral("Добавлено людей: %1. Уже были в картотеке: %2.")
-                        .arg(imported->added)
-                        .arg(imported->alreadyThere),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Information, title_, importedText(added), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("ImportDone"));
     box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    if (!added.otherNotes.isEmpty()) {
+        QStringList lines;
+        for (const PeopleCsv::Noted &noted : added.otherNotes)
+            lines << QStringLiteral("Строка %1: %2").arg(noted.line).arg(PeopleCsv::described(noted));
+        if (added.counts.otherNote > added.otherNotes.size())
+            lines << QStringLiteral("И ещё людей с другой заметкой: %1.")
+                         .arg(added.counts.otherNote - added.otherNotes.size());
+        box.setDetailedText(lines.join(QLatin1Char('\n')));
+    }
     Desktop::acceptSizesFromTheDesktop(&box);
     const Person *before = current();
     reload(before ? before->id : 0);

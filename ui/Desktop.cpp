@@ -1,9 +1,13 @@
 // What the windows need to know of the desktop they are on.
 #include "Desktop.h"
 
+#include <QBackingStore>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QPixmap>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -86,6 +90,48 @@ private:
     QEventLoop *loop_;
 };
 
+// Sends the resize events Qt holds back for a widget not yet shown, as
+// showing it would, so that what it lays out at its size is laid out now.
+void sendPendingResizes(QWidget *widget)
+{
+    if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        QResizeEvent resized(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &resized);
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+    for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow())
+            sendPendingResizes(child);
+    }
+}
+
+// Calls a function once a window has painted itself, then goes.
+class AfterPaint : public QObject
+{
+public:
+    AfterPaint(QWidget *window, std::function<void()> then)
+        : QObject(window)
+        , then_(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Once the paint is over and its frame flushed.
+            QTimer::singleShot(0, parent(), then_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
 // Shows `window` anew unless it becomes the active window soon: once it has
 // been active, the person may well have gone to another window since.
 class ShownAnewUnlessActivated : public QObject
@@ -139,6 +185,27 @@ void showAndWaitForFirstFrame(QWidget *window)
 bool isWayland()
 {
     return onWaylandItself() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void whenPainted(QWidget *window, std::function<void()> then)
+{
+    new AfterPaint(window, std::move(then));
+}
+
+void prepareToShow(QWidget *window)
+{
+    window->winId();
+    window->ensurePolished();
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    sendPendingResizes(window);
+    const qreal scale = window->devicePixelRatioF();
+    QPixmap frame(window->size() * scale);
+    frame.setDevicePixelRatio(scale);
+    window->render(&frame);
+    // The window's own buffer, which its first frame would otherwise wait for.
+    if (QBackingStore *store = window->backingStore())
+        store->resize(window->size());
 }
 
 void bringToFront(QWidget *window)

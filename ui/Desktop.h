@@ -3,6 +3,8 @@
 // itself (Wayland).
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace Desktop {
@@ -15,6 +17,16 @@ bool isWayland();
 // Shows `window`, and returns once its first frame is on screen (or, on a
 // desktop slow to show it, after half a second).
 void showAndWaitForFirstFrame(QWidget *window);
+
+// Calls `then` once `window` has next painted itself, that frame on its way
+// to the screen.
+void whenPainted(QWidget *window, std::function<void()> then);
+
+// Makes `window`, not shown yet, as it will be on screen: its own window on
+// the desktop, its style and layout, and a frame of it painted off screen,
+// with the fonts and pictures it draws. Its first showing then takes no
+// longer than any later one, and its frame never comes without its contents.
+void prepareToShow(QWidget *window);
 
 // Brings `window`, shown, to the front with the keyboard. Where the desktop
 // refuses a program that asks (a Wayland compositor without the activation

@@ -16,12 +16,15 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
 // The outer size of the window when it is first shown, frame included.
 constexpr QSize FirstSize(788, 594);
+// How long the window manager has to answer before the window is placed, in ms.
+constexpr int PrepareDelay = 100;
 
 // The folder of the installed pages: where the installation put them from
 // the program's folder, wherever the program was installed.
@@ -31,8 +34,9 @@ QString installedPages()
 }
 } // namespace
 
-HelpWindow::HelpWindow(QWidget *parent)
-    : QWidget(parent, Qt::Tool)
+HelpWindow::HelpWindow(const QWidget *mainWindow)
+    : QWidget(nullptr, Qt::Window)
+    , mainWindow_(mainWindow)
 {
     setPalette(Look::palette());
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -71,9 +75,33 @@ QStringList HelpWindow::pagePaths(Page page)
 
 void HelpWindow::showPage(Page page)
 {
-    controls();
     // The page is read and laid out before the window is shown: its first
     // frame shows it.
+    open(page);
+    place();
+    show();
+    Desktop::bringToFront(this);
+}
+
+// In two steps: the window manager, asked for the frame it will put around
+// the window, answers with the window's place and size as they were; once
+// that is in, the window is placed, and then laid out at its size.
+void HelpWindow::prepare()
+{
+    controls();
+    Placement::frameToCome(this, mainWindow_);
+    QTimer::singleShot(PrepareDelay, this, [this] {
+        if (isVisible())
+            return;
+        open(IndexPage);
+        place();
+        Desktop::prepareToShow(this);
+    });
+}
+
+void HelpWindow::open(Page page)
+{
+    controls();
     const QStringList paths = pagePaths(page);
     const auto found =
         std::find_if(paths.cbegin(), paths.cend(), [](const QString &p) { return QFileInfo(p).isFile(); });
@@ -81,25 +109,39 @@ void HelpWindow::showPage(Page page)
         navigate(*found);
     else
         showMissing(paths);
+}
 
+void HelpWindow::place()
+{
     if (!placed_) {
         fitToScreen();
         placed_ = true;
     }
-    show();
-    Desktop::bringToFront(this);
 }
 
 void HelpWindow::navigate(const QString &path)
 {
     HelpBrowser *browser = controls().WebBrowser;
-    browser->setFolder(QFileInfo(path).absolutePath());
-    if (!browser->open(QUrl::fromLocalFile(path)))
+    const QUrl page = QUrl::fromLocalFile(path);
+    const QFileInfo file(path);
+    // The page on show is read again only when its file has changed since.
+    const PageVersion version {file.lastModified(), file.size()};
+    const bool shown = browser->source() == page;
+    if (shown && version == shownVersion_)
+        return;
+    browser->setFolder(file.absolutePath());
+    if (!browser->open(page)) {
         showMissing({path});
+        return;
+    }
+    if (shown)
+        browser->reload();
+    shownVersion_ = version;
 }
 
 void HelpWindow::showMissing(const QStringList &paths)
 {
+    shownVersion_ = {};
     QString tried;
     for (const QString &path : paths)
         tried += QStringLiteral("<li><tt>%1</tt></li>").arg(path.toHtmlEscaped());
@@ -116,24 +158,27 @@ void HelpWindow::showMissing(const QStringList &paths)
 
 void HelpWindow::followLink(const QUrl &link)
 {
+    // Whatever the link shows (another page, a note why it is not shown),
+    // the page is read again when next asked for.
+    shownVersion_ = {};
     const QUrl target = ui->WebBrowser->source().resolved(link);
     if (!ui->WebBrowser->open(target))
         showMissing({QDir::toNativeSeparators(QDir::cleanPath(target.toLocalFile()))});
 }
 
 // FirstSize outside, frame included, but never more than the area of the
-// window's screen within reach, and centred on that area. Before the window
-// is framed, its frame is the one the window manager says it will be, or
-// else that of the main window; once framed, the window is placed again if
+// main window's screen within reach, and centred on that area. Before the
+// window is framed, its frame is the one the window manager says it will be,
+// or else that of the main window; once framed, the window is placed again if
 // the real frame differs (a window manager that found the window too large
 // for the screen may have put it elsewhere).
 void HelpWindow::fitToScreen()
 {
-    const QScreen *screen = this->screen();
+    const QScreen *screen = mainWindow_ ? mainWindow_->screen() : this->screen();
     if (!screen)
         return;
     const QRect available = Placement::reachableArea(screen);
-    const QMargins frame = Placement::frameToCome(this, parentWidget());
+    const QMargins frame = Placement::frameToCome(this, mainWindow_);
     setGeometry(Placement::fitted(FirstSize, available.center(), available).marginsRemoved(frame));
 }
 

@@ -14,6 +14,7 @@
 #include "Program.h"
 #include "ReadingWindow.h"
 #include "ReportWindow.h"
+#include "people/PeopleStore.h"
 #include "readings/Readings.h"
 #include "ui_MainWindow.h"
 
@@ -33,12 +34,20 @@ QString mailAddress()
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , ui(std::make_unique<Ui::MainWindow>())
+MainWindow::MainWindow(Contents contents)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setPalette(Look::palette());
+    if (contents == Contents::Now)
+        makeContents();
+}
+
+void MainWindow::makeContents()
+{
+    if (ui)
+        return;
+    ui = std::make_unique<Ui::MainWindow>();
     {
         const Fonts::PixelSizes pixelSizes;
         ui->setupUi(this);
@@ -214,13 +223,41 @@ void MainWindow::BackMouseMove()
     highlighted_ = false;
 }
 
-void MainWindow::BtmReportClick()
+ReportWindow &MainWindow::reportWindow()
 {
-    if (!result_)
-        return;
     if (!report_)
         report_ = new ReportWindow(this);
-    report_->showReport(resultDate_, *result_, reportName_);
+    return *report_;
+}
+
+void MainWindow::prepareReadingWindow()
+{
+    if (readingWindow_)
+        readingWindow_->prepare(QString::fromStdString(tess::DigitReading(1, 1).text));
+}
+
+void MainWindow::prepareCardIndexWindow()
+{
+    PeopleStore::loadDriver();
+    Desktop::prepareToShow(&cards());
+}
+
+void MainWindow::prepareReportWindow()
+{
+    // The date in the field, as it is the first report's most likely date;
+    // one typed half-way is no report, and the window is laid out without one.
+    const QString date = ui->Date->dateText();
+    std::optional<tess::Result> grid;
+    try {
+        grid = tess::Calculate(date.toStdString());
+    } catch (const tess::ConvertError &) { }
+    reportWindow().prepare(date, grid);
+}
+
+void MainWindow::BtmReportClick()
+{
+    if (result_)
+        reportWindow().showReport(resultDate_, *result_, reportName_);
 }
 
 void MainWindow::openDate(const QString &date, const QString &name)

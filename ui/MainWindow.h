@@ -40,8 +40,27 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // Whether the window's contents are made with it, or later by
+    // makeContents(): a window with its contents to come can already be
+    // given its own window on the desktop, and windows of its own.
+    enum class Contents { Now, Later };
+
+    explicit MainWindow(Contents contents = Contents::Now);
     ~MainWindow() override;
+
+    // Makes the window's controls, places it and connects their handlers,
+    // once; the window is then as the constructor makes it with Contents::Now.
+    void makeContents();
+
+    // The report and card index windows, made when first asked for.
+    ReportWindow &reportWindow();
+    CardIndexWindow &cards();
+    // Make the reading, report and card index windows ready to show at
+    // once, painted off screen: the reading window with a reading, the
+    // report window with the report of the date in the date field.
+    void prepareReadingWindow();
+    void prepareReportWindow();
+    void prepareCardIndexWindow();
 
     // The grid shown, once calculated; none in the Ready state.
     const std::optional<tess::Result> &result() const { return result_; }
@@ -92,8 +111,6 @@ private:
     void highlightLine(tess::LineId line);
     void BackMouseMove();
     Panel *cell(int digit) const { return cells_[static_cast<std::size_t>(digit - 1)]; }
-    // The card index window, made when first needed.
-    CardIndexWindow &cards();
 
     std::unique_ptr<Ui::MainWindow> ui;
     // The grid's controls: the cell of each digit (the cell of digit d is
@@ -104,7 +121,7 @@ private:
     std::optional<tess::Result> result_;
     QString resultDate_; // the date text result_ was worked out from
     QString reportName_;
-    ReportWindow *report_ = nullptr; // made when first opened
+    ReportWindow *report_ = nullptr;
     ReadingWindow *readingWindow_ = nullptr;
     HelpWindow *helpWindow_ = nullptr;
     CardIndexWindow *cardIndex_ = nullptr;

@@ -2,7 +2,7 @@
 #include "PersonDialog.h"
 
 #include "ErrorBox.h"
-#include "core/Calculation.h"
+#include "people/PersonRules.h"
 #include "ui_PersonDialog.h"
 
 #include <QPushButton>
@@ -35,7 +35,7 @@ PersonDialog::~PersonDialog() = default;
 
 Person PersonDialog::person() const
 {
-    return {id_, ui->Name->text(), ui->Date->dateText(), ui->Note->text()};
+    return {id_, PersonRules::tidyName(ui->Name->text()), ui->Date->dateText(), ui->Note->text()};
 }
 
 void PersonDialog::accept()
@@ -47,18 +47,23 @@ void PersonDialog::accept()
         ErrorBox::show(message);
         field->setFocus(Qt::OtherFocusReason);
     };
-    if (ui->Name->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Введите имя."), ui->Name);
+    Person kept = person();
+    if (const std::optional<QString> problem = PersonRules::nameProblem(kept.name))
+        return refuse(*problem, ui->Name);
     if (!ui->Date->hasAcceptableInput())
         return refuse(DateEdit::invalidInputMessage(), ui->Date);
-    try {
-        tess::Calculate(ui->Date->dateText().toStdString());
-    } catch (const tess::ConvertError &e) {
-        return refuse(QString::fromUtf8(e.what()), ui->Date);
-    }
+    const PersonRules::Date date = PersonRules::readDate(kept.date);
+    if (date.date.isEmpty())
+        return refuse(date.reason, ui->Date);
+    kept.date = date.date;
+    if (const std::optional<QString> problem = PersonRules::noteProblem(kept.note))
+        return refuse(*problem, ui->Note);
+    // What is kept is shown: the name tidied, the date in full.
+    ui->Name->setText(kept.name);
+    ui->Date->setText(kept.date);
     if (save_) {
         try {
-            save_(person());
+            save_(kept);
         } catch (const PeopleError &e) {
             ErrorBox::show(QString::fromUtf8(e.what()));
             return;

@@ -33,10 +33,11 @@ public:
     void setSave(std::function<void(const Person &)> save) { save_ = std::move(save); }
 
 public slots:
-    // Closes the dialog when the name is given, the date is one the main
-    // window can calculate and the person is kept; otherwise shows what is
-    // wrong (for the fields, as the date field of the main window does) and
-    // stays.
+    // Closes the dialog when the person is one the card index keeps (see
+    // PersonRules: a name, a date of the calendar, a name and a note within
+    // their limits) and is kept; otherwise shows what is wrong, in the
+    // field it is in (a half-filled date as the date field of the main
+    // window says it), and stays. The name is kept tidied, the date in full.
     void accept() override;
 
 private:

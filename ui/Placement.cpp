@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
+#include <QVariant>
 #include <QWidget>
 
 #if QT_CONFIG(xcb)
@@ -100,8 +101,16 @@ QMargins frameToCome(QWidget *window, const QWidget *standIn)
 {
     if (const QMargins frame = frameOf(window); !frame.isNull())
         return frame;
-    if (const std::optional<QMargins> frame = askedFrame(window))
+    // Asked once a window: the window manager's answer comes with the
+    // window's place and size at the time of asking, which take the place
+    // of any given since.
+    static constexpr char Asked[] = "tessarion-frame-to-come";
+    if (const QVariant asked = window->property(Asked); asked.isValid())
+        return asked.value<QMargins>();
+    if (const std::optional<QMargins> frame = askedFrame(window)) {
+        window->setProperty(Asked, QVariant::fromValue(*frame));
         return *frame;
+    }
     return standIn ? frameOf(standIn) : QMargins();
 }
 

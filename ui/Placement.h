@@ -15,8 +15,8 @@ QMargins frameOf(const QWidget *window);
 
 // The frame the window manager will put around `window`, not shown yet, so
 // that it is shown at its size at once. An X11 window manager is asked for
-// it (it answers _NET_REQUEST_FRAME_EXTENTS at once); where none answers,
-// the frame of `standIn`, a window of the program already framed.
+// it, once a window (it answers _NET_REQUEST_FRAME_EXTENTS at once); where
+// none answers, the frame of `standIn`, a window of the program already framed.
 QMargins frameToCome(QWidget *window, const QWidget *standIn);
 
 // The part of `screen` where a window is whole within the user's reach: its

@@ -50,6 +50,13 @@ QPlainTextEdit *ReadingWindow::textArea()
     return controls().ShowInfo;
 }
 
+void ReadingWindow::prepare(const QString &sample)
+{
+    controls().ShowInfo->setPlainText(sample);
+    Desktop::prepareToShow(this);
+    ui->ShowInfo->clear();
+}
+
 void ReadingWindow::showReading(const QString &title, const QString &text)
 {
     controls();

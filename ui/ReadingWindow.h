@@ -25,6 +25,10 @@ public:
 
     QPlainTextEdit *textArea();
 
+    // Makes the window ready to show at once: its controls made and painted
+    // off screen with `sample`, a reading's text, which is then taken away.
+    void prepare(const QString &sample);
+
 public slots:
     void CloseClick();
 

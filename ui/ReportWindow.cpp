@@ -47,6 +47,17 @@ void ReportWindow::showReport(const QString &date, const tess::Result &grid, con
     Desktop::bringToFront(this);
 }
 
+void ReportWindow::prepare(const QString &date, const std::optional<tess::Result> &grid)
+{
+    if (grid) {
+        date_ = date;
+        grid_ = *grid;
+        NameChange();
+    }
+    Placement::frameToCome(this, mainWindow_);
+    Desktop::prepareToShow(this);
+}
+
 // Centred over the main window the first time, and whole on the area of its
 // screen within reach, frame included; after that the window stays where it
 // was put.

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class ReportWindow;
@@ -23,6 +24,9 @@ public:
     // Shows the report of `grid`, worked out from `date`, headed by `name`,
     // and brings the window to the front.
     void showReport(const QString &date, const tess::Result &grid, const QString &name = {});
+    // Makes the window ready to show at once: laid out and painted off
+    // screen, with the report of `grid`, worked out from `date`, when there is one.
+    void prepare(const QString &date, const std::optional<tess::Result> &grid);
 
     // The report shown.
     const ReportDocument &report() const { return *report_; }

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 program=$1 pages=$2 shots=$3
 
 # What the walk-through needs; without it the test is skipped (exit 77).
-for tool in Xvfb xdotool xprop xwininfo openbox dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+for tool in Xvfb xdotool xprop xwininfo xdpyinfo openbox dbus-run-session /usr/libexec/at-spi-bus-launcher; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (see TEST_PACKAGES in tools/setup.sh)"
         exit 77
@@ -22,8 +22,7 @@ mkdir -p "$shots"
 
 # shellcheck source=tools/xserver.sh
 . "$here/../../tools/xserver.sh"
-XVFB_PID="" WM_PID=""
-trap 'kill $WM_PID $XVFB_PID 2>/dev/null' EXIT
+trap stop_xserver EXIT
 start_xserver 1920x1080
 start_openbox
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
@@ -38,5 +37,6 @@ dbus-run-session -- bash -c '
     /usr/bin/python3 "$0" "$1" "$2" "$3" 2>&3
     status=$?
     kill $launcher 2>/dev/null
+    wait $launcher
     exit $status
 ' "$here/walkthrough.py" "$program" "$pages" "$shots"

@@ -20,7 +20,7 @@ skip() {
 }
 
 [ "$(id -u)" -eq 0 ] || skip "installing a package with dpkg needs root"
-for tool in dpkg dpkg-deb dpkg-query Xvfb xdotool dbus-run-session flock; do
+for tool in dpkg dpkg-deb dpkg-query Xvfb xdpyinfo xdotool dbus-run-session flock; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
@@ -90,10 +90,9 @@ dpkg_when_free() {
     return 1
 }
 
-XVFB_PID=""
 runtime=$(mktemp -d)
 cleanup() {
-    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    stop_xserver
     rm -rf "$runtime"
     if [ "$(status "$name")" != not-installed ]; then
         echo "removing $name"
@@ -144,6 +143,7 @@ if [ -f "$entry" ] && [ -f "$index" ]; then
             /usr/bin/python3 "$0" "$1" "$2" 2>&3
             status=$?
             kill $launcher 2>/dev/null
+            wait $launcher
             exit $status
         ' "$here/desktop_launch.py" "$entry" "$index"
     }

@@ -18,8 +18,8 @@ need() {
 }
 need setpriv util-linux
 case $compositor in
-sway) need sway sway; need swaymsg sway; need wtype wtype; need grim grim ;;
-weston) need weston weston; need weston-debug weston; need Xvfb xvfb; need xdotool xdotool; need import imagemagick ;;
+sway) need sway sway; need swaymsg sway; need wtype wtype; need grim grim; need xdpyinfo x11-utils ;;
+weston) need weston weston; need weston-debug weston; need Xvfb xvfb; need xdpyinfo x11-utils; need xdotool xdotool; need import imagemagick ;;
 *) echo "usage: run.sh sway|weston STAGE_DIR SHOTS_DIR" >&2; exit 2 ;;
 esac
 if ! compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-*.so" >/dev/null; then
@@ -28,8 +28,9 @@ if ! compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-*.so" >/dev/null; 
 fi
 
 work=$(mktemp -d)
-XVFB_PID=""
-trap 'if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+# shellcheck source=tools/xserver.sh
+. "$here/../../tools/xserver.sh"
+trap 'stop_xserver; rm -rf "$work"' EXIT
 # A home, a runtime folder and the program, all the walk-through's user's own.
 mkdir -m 700 "$work/runtime" "$work/home"
 mkdir "$work/shots"
@@ -53,8 +54,6 @@ if [ "$(id -u)" -eq 0 ]; then
     run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
 if [ "$compositor" = weston ]; then
-    # shellcheck source=tools/xserver.sh
-    . "$here/../../tools/xserver.sh"
     start_xserver 1920x1080
 fi
 

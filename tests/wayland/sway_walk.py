@@ -14,12 +14,14 @@ import subprocess
 import sys
 import time
 
-from walk import Program, check, finish, inside, settle, wait_for
+from walk import (Program, adopt_orphans, check, children, end_children, finish, inside, owns_display, screen_size,
+                  settle, stop, wait_for, x_listeners)
 
 PROGRAM, SHOTS = sys.argv[1:3]
 MAIN = "Система Тессариона"
 RUNTIME = os.environ["XDG_RUNTIME_DIR"]
 
+adopt_orphans()
 config = os.path.join(RUNTIME, "sway.config")
 with open(config, "w") as f:
     f.write("output HEADLESS-1 resolution 1920x1080 scale 1\ndefault_border normal\n")
@@ -110,7 +112,7 @@ def start(scale, log_protocol=False, **env):
 
 
 program = None
-x_display = None
+x_sockets = set()
 try:
     # At 100 %: the start-up, the keyboard, the help window brought back.
     program = start(1, log_protocol=True)
@@ -121,21 +123,27 @@ try:
     keys("Return")
     check("Enter put the start window away", settle(lambda: "Fbegin" not in titles()), True)
     check("main window has the keyboard", settle(lambda: focused() == MAIN), True)
-    keys("Return", "ctrl+r")
+
+    # The help window is a window of its own: sway tiles it, as it tiles any
+    # window of a program's own (the fixed-size main window floats). The main
+    # window, focused, is above it and takes typing; F1 gives help the
+    # keyboard back.
+    keys("F1")
+    check("F1 shows the help window with the keyboard", settle(lambda: focused() == "Справка"), True)
+    check("help window is a window of its own", program.parent_of("Справка"), None)
+    swaymsg(f'[title="^{MAIN}$"]', "focus")
+    check("the main window, focused, over the help window",
+          settle(lambda: above(MAIN, "Справка") and focused() == MAIN), True)
+    keys("Home", "0", "1", "0", "2", "1", "9", "9", "0", "Return", "ctrl+r")
     report = wait_for("the report", lambda: next((t for t in titles() if t.startswith("Отчёт: ")), None))
-    check("Enter calculated: the report is there", report, "Отчёт: 25.05.1983")
+    check("the date typed over the help window, Enter calculated it: the report is there", report,
+          "Отчёт: 01.02.1990")
     shot("report")
     swaymsg(f'[title="^{report}$"]', "kill")
     wait_for("the report to close", lambda: report not in titles())
-
-    keys("F1")
-    check("F1 shows the help window with the keyboard", settle(lambda: focused() == "Справка"), True)
-    check("help window is a window of the main window's", program.parent_of("Справка"), MAIN)
     swaymsg(f'[title="^{MAIN}$"]', "focus")
-    check("the main window clicked over the help window", settle(lambda: above(MAIN, "Справка")), True)
     keys("F1")
-    check("F1 brings the help window in front", settle(lambda: above("Справка", MAIN) and focused() == "Справка"),
-          True)
+    check("F1 gives the help window the keyboard again", settle(lambda: focused() == "Справка"), True)
     shot("help-in-front")
     all_inside("100 %")
 
@@ -181,6 +189,14 @@ try:
         swaymsg("output", "HEADLESS-1", "scale", "1")
         swaymsg("exec", f"echo $DISPLAY > {display_file}")
         x_display = wait_for("XWayland", lambda: os.path.exists(display_file) and open(display_file).read().strip())
+        # The server behind that display, started for the first client, is
+        # sway's own XWayland: its screen is the output, and both of the
+        # display's sockets are that XWayland's.
+        check("XWayland: its screen is the output", settle(lambda: screen_size(x_display) == "1920x1080"), True)
+        xwayland = wait_for("sway's XWayland", lambda: children("Xwayland"))
+        if not all(owns_display(pid, x_display) for pid in xwayland):
+            finish(f"display {x_display} is not sway's XWayland's alone: {x_listeners(x_display)}")
+        x_sockets = set().union(*x_listeners(x_display).values())
         program = start(1, QT_QPA_PLATFORM="xcb", DISPLAY=x_display)
         shot("start-xwayland")
         check("XWayland: start window above the main window, with the keyboard",
@@ -196,9 +212,10 @@ try:
 finally:
     if program:
         program.stop()
-    sway.terminate()
-    sway.wait(timeout=10)
-    # XWayland goes with sway, a moment later: its display is free for the next X server once its lock is gone.
-    if x_display:
-        settle(lambda: not os.path.exists(f"/tmp/.X{x_display.lstrip(':')}-lock"), 10)
+    stop(sway)
+    # XWayland, left by sway, and whatever else sway started, ended and waited for.
+    end_children()
+    if x_sockets:
+        check("XWayland ended: its display's sockets are closed",
+              x_sockets & set().union(*x_listeners(x_display).values()), set())
 finish()

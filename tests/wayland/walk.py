@@ -1,10 +1,14 @@
-"""What the Wayland walk-throughs share: checks, waiting, and the program
-started as a person starts it, from a folder of its own."""
+"""What the Wayland walk-throughs share: checks, waiting, the program
+started as a person starts it, from a folder of its own, and the processes
+they start ended and waited for."""
+import ctypes
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 from checks import check, failures, settle  # noqa: F401  (the walk-throughs take these from here)
 
@@ -38,12 +42,7 @@ class Program:
         return self.process.poll() is None
 
     def stop(self):
-        if self.running():
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
+        stop(self.process)
 
     def parent_of(self, title):
         """The title of the toplevel the client made the parent of the toplevel titled `title`."""
@@ -61,6 +60,94 @@ class Program:
         """What the program wrote that is not a line of the protocol log."""
         with open(self.log, errors="replace") as log:
             return [line.rstrip() for line in log if line.strip() and not re.match(r"\[\s*\d+\.\d+\]", line)]
+
+
+def stop(process, timeout=10):
+    """Asks the child `process` (a Popen) to end, kills it when it has not
+    after `timeout` seconds, and waits for it."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def adopt_orphans():
+    """Makes this process the parent of the processes its children leave
+    behind, so that they too can be waited for: a compositor starts its
+    XWayland from a child of its own that ends at once."""
+    PR_SET_CHILD_SUBREAPER = 36
+    if ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
+
+
+def children(name=None):
+    """The process ids of this process's children, those named `name` only when given."""
+    found = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        comm, _, rest = stat.partition(" (")[2].rpartition(") ")
+        if int(rest.split()[1]) == os.getpid() and name in (None, comm):
+            found.append(int(entry))
+    return found
+
+
+def end_children(timeout=10):
+    """Ends every child left, each asked to end and killed when it has not
+    after `timeout` seconds, and waits for them."""
+    left = children()
+    for pid in left:
+        os.kill(pid, signal.SIGTERM)
+    end = time.monotonic() + timeout
+    for pid in left:
+        while os.waitpid(pid, os.WNOHANG) == (0, 0):
+            if time.monotonic() > end:
+                os.kill(pid, signal.SIGKILL)
+                os.waitpid(pid, 0)
+                break
+            time.sleep(0.05)
+
+
+def x_listeners(display):
+    """The inodes of the sockets that listen for the clients of X display
+    `display` (":N"), by name: the abstract one, which clients try first,
+    and the one in /tmp/.X11-unix."""
+    path = f"/tmp/.X11-unix/X{display.lstrip(':')}"
+    found = {}
+    with open("/proc/net/unix") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 8 and fields[3] == "00010000" and fields[7] in (path, "@" + path):
+                found.setdefault(fields[7], set()).add(fields[6])
+    return found
+
+
+def screen_size(display):
+    """The size of the screen of X display `display`, as "WIDTHxHEIGHT", read back from its server."""
+    out = subprocess.run(["xdpyinfo", "-display", display], capture_output=True, text=True).stdout
+    found = re.search(r"dimensions:\s+(\d+x\d+)", out)
+    return found.group(1) if found else None
+
+
+def owns_display(pid, display):
+    """Whether both sockets that listen for the clients of X display `display`
+    are there, and every one of them is the process `pid`'s."""
+    held = set()
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            held.add(target[len("socket:["):-1])
+    listening = x_listeners(display)
+    return len(listening) == 2 and all(inodes <= held for inodes in listening.values())
 
 
 def finish(fatal=None):

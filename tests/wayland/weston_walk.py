@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-from walk import Program, check, finish, settle, wait_for
+from walk import Program, adopt_orphans, check, end_children, finish, settle, stop, wait_for
 
 PROGRAM, SHOTS = sys.argv[1:3]
 MAIN = "Система Тессариона"
@@ -26,6 +26,7 @@ SOCKET = "wayland-walk"
 TITLE = 30
 MAXIMIZE_FROM_RIGHT = 8 + 18 + 5 + 9
 
+adopt_orphans()
 weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--width=1920", "--height=1080", "--debug",
                            "--idle-time=0", f"--socket={SOCKET}"],
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -171,6 +172,6 @@ try:
 finally:
     if program:
         program.stop()
-    weston.terminate()
-    weston.wait(timeout=10)
+    stop(weston)
+    end_children()
 finish()
