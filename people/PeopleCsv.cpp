@@ -442,6 +442,27 @@ bool looksLikeUtf16(QByteArrayView bytes)
     return false;
 }
 
+// `bytes` read as Windows-1251, the 8-bit text of Russian Windows. Its upper
+// half comes from a table of its own: Qt knows the encoding only where it
+// has ICU, which the Qt for Windows leaves out.
+QString fromWindows1251(QByteArrayView bytes)
+{
+    static constexpr char16_t Upper[64] = {
+        0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+        0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
+        0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+        0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+        0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        // А … я from 0xC0 on, in the order of the alphabet.
+        *out++ = QChar(u < 0x80 ? char16_t(u) : u >= 0xC0 ? char16_t(0x0410 + (u - 0xC0)) : Upper[u - 0x80]);
+    }
+    return text;
+}
+
 } // namespace
 
 QByteArray write(const QList<Person> &people)
@@ -591,17 +612,13 @@ void Reader::Private::detect()
     const QString asUtf8 = utf8.decode(first);
     if (!utf8.hasError())
         return;
-    QStringDecoder windows1251("windows-1251", QStringDecoder::Flag::Stateless);
-    const QString line = windows1251.decode(first);
+    const QString line = fromWindows1251(first);
     Parser header(separatorOf(line));
     std::deque<Record> records;
     header.feed(line, records);
     header.finish(records);
-    if (windows1251.isValid() && !records.empty() && records.front().problem.isEmpty()
-        && headerColumns(records.front()) > 0) {
+    if (!records.empty() && records.front().problem.isEmpty() && headerColumns(records.front()) > 0)
         encoding = Encoding::Windows1251;
-        decoder = QStringDecoder("windows-1251", QStringDecoder::Flag::Stateless);
-    }
 }
 
 bool Reader::Private::decode(QString &text)
@@ -633,8 +650,8 @@ bool Reader::Private::decode(QString &text)
         }
     }
     const QByteArrayView bytes = QByteArrayView(raw).first(whole);
-    text = decoder.decode(bytes);
-    if (decoder.hasError()) {
+    text = encoding == Encoding::Windows1251 ? fromWindows1251(bytes) : decoder.decode(bytes);
+    if (encoding != Encoding::Windows1251 && decoder.hasError()) {
         // A line end that began in the piece before is no line of its own here.
         const int line = lineEnds + firstLineNotUtf8(bytes) - (lastWasCr && bytes.startsWith('\n') ? 1 : 0);
         fail(QStringLiteral("Файл не в кодировке UTF-8: в строке %1 есть байты, которые не читаются как UTF-8. ")

@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QStringEncoder>
 #include <QTest>
 
 #include <functional>
@@ -66,13 +65,23 @@ QByteArray utf16(const QString &text, bool bigEndian)
     return bytes;
 }
 
-// `text` in KOI8-R.
+// `text` in KOI8-R; only ASCII and the Russian alphabet.
 QByteArray koi8r(const QString &text)
 {
-    QStringEncoder encoder("KOI8-R");
-    if (!encoder.isValid())
-        qFatal("no KOI8-R here");
-    return encoder.encode(text);
+    // The small letters from 0xC0, the capitals from 0xE0, in KOI8-R's order.
+    static const QString letters = QStringLiteral("юабцдефгхийклмнопярстужвьызшэщчъЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ");
+    QByteArray bytes;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            bytes += char(c.unicode());
+        else if (letters.contains(c))
+            bytes += char(0xC0 + letters.indexOf(c));
+        else if (c == u'ё' || c == u'Ё')
+            bytes += c == u'ё' ? '\xA3' : '\xB3';
+        else
+            qFatal("no such letter in KOI8-R");
+    }
+    return bytes;
 }
 
 // The bytes `make` makes of a padding 0, 1, 2 … for the first padding with
