@@ -242,7 +242,7 @@ void close(NewFile &made)
     made.fd = -1;
 }
 
-std::optional<QString> read(const QString &path, qint64 limit, QByteArray &bytes)
+std::optional<QString> openForReading(const QString &path, int &fd, qint64 &size)
 {
     // A device's name is refused before it is opened: CON would wait for the console.
     if (const std::optional<QString> refused = nameRefusal(QFileInfo(path).fileName()))
@@ -254,27 +254,38 @@ std::optional<QString> read(const QString &path, qint64 limit, QByteArray &bytes
         const DWORD code = GetLastError();
         return refusal(path).value_or(windowsError(code));
     }
-    const auto closing = qScopeGuard([file] { CloseHandle(file); });
+    LARGE_INTEGER length = {};
+    std::optional<QString> refused;
     if (GetFileType(file) != FILE_TYPE_DISK)
-        return QStringLiteral("это устройство, а не обычный файл");
-    LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(file, &size))
-        return windowsError(GetLastError());
-    if (size.QuadPart > limit)
-        return tooLarge(limit);
-    bytes.reserve(static_cast<qsizetype>(size.QuadPart));
-    char buffer[65536];
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr))
-            return windowsError(GetLastError());
-        if (got == 0)
-            break;
-        if (bytes.size() + got > limit)
-            return tooLarge(limit);
-        bytes.append(buffer, got);
+        refused = QStringLiteral("это устройство, а не обычный файл");
+    else if (!GetFileSizeEx(file, &length))
+        refused = windowsError(GetLastError());
+    else if ((fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY)) < 0)
+        refused = systemError(errno);
+    if (refused) {
+        CloseHandle(file);
+        fd = -1;
+        return refused;
     }
+    size = length.QuadPart;
     return std::nullopt;
+}
+
+qsizetype readSome(int fd, char *into, qsizetype most, QString &reason)
+{
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), into,
+                  static_cast<DWORD>(std::min<qsizetype>(most, 1 << 30)), &got, nullptr)) {
+        reason = windowsError(GetLastError());
+        return -1;
+    }
+    return got;
+}
+
+void closeForReading(int fd)
+{
+    if (fd >= 0)
+        _close(fd);
 }
 
 } // namespace System

@@ -27,6 +27,18 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// What FileSaving reads of the file at `path`: its bytes, or why it could not.
+std::pair<QByteArray, std::optional<QString>> readWhole(const QString &path)
+{
+    FileSaving::Reading reading(path, QStringLiteral("людей"));
+    QByteArray bytes;
+    char buffer[4096];
+    qsizetype got = 0;
+    while (!reading.error() && (got = reading.read(buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, got);
+    return {bytes, reading.error()};
+}
+
 bool write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -86,9 +98,9 @@ private slots:
         QCOMPARE(entries(here), QStringList());
 
         // Reading one is refused at once: CON would wait for the console.
-        const FileSaving::Loaded loaded = FileSaving::load(here + QLatin1Char('/') + name, 1 << 20, "людей");
-        QVERIFY(loaded.error);
-        QVERIFY2(loaded.error->contains(reason), qPrintable(*loaded.error));
+        const auto [bytes, error2] = readWhole(here + QLatin1Char('/') + name);
+        QVERIFY(error2);
+        QVERIFY2(error2->contains(reason), qPrintable(*error2));
     }
 
     // A table open in a spreadsheet, which lets others read it but not
@@ -117,12 +129,11 @@ private slots:
         QVERIFY(error);
         QVERIFY2(error->contains(QStringLiteral("файл открыт в другой программе")), qPrintable(*error));
         if (share == QLatin1String("none")) {
-            const FileSaving::Loaded loaded = FileSaving::load(table, 1 << 20, "людей");
-            QVERIFY(loaded.error);
-            QVERIFY2(loaded.error->contains(QStringLiteral("файл открыт в другой программе")),
-                     qPrintable(*loaded.error));
+            const auto [bytes, readError] = readWhole(table);
+            QVERIFY(readError);
+            QVERIFY2(readError->contains(QStringLiteral("файл открыт в другой программе")), qPrintable(*readError));
         } else {
-            QCOMPARE(FileSaving::load(table, 1 << 20, "людей").bytes, Old);
+            QCOMPARE(readWhole(table).first, Old);
         }
 
         holder.closeWriteChannel();
@@ -208,9 +219,9 @@ private slots:
         const QString notYet = here + QStringLiteral("/Новая картотека.sqlite");
         QVERIFY(PeopleStore::isOwnFile(notYet, here + QStringLiteral("/НОВАЯ КАРТОТЕКА.sqlite")));
         QVERIFY(!PeopleStore::isOwnFile(notYet, here + QStringLiteral("/Новая картотека 2.sqlite")));
-        const FileSaving::Loaded table = FileSaving::load(here + QStringLiteral("/люди.csv"), 1 << 20, "людей");
-        QCOMPARE(table.error, std::nullopt);
-        PeopleCsv::Table read = PeopleCsv::read(table.bytes);
+        const auto [table, tableError] = readWhole(here + QStringLiteral("/люди.csv"));
+        QCOMPARE(tableError, std::nullopt);
+        PeopleCsv::Table read = PeopleCsv::read(table);
         QCOMPARE(PeopleCsv::peopleOf(read).size(), 1);
         PeopleStore imported(here + QStringLiteral("/Вторая картотека/people.sqlite"));
         QCOMPARE(imported.import(PeopleCsv::peopleOf(read))->added, 1);
