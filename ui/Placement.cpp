@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #if QT_CONFIG(xcb)
 #include <QtGui/qguiapplication_platform.h>
@@ -135,8 +136,17 @@ QRect fitted(QSize outer, QPoint centre, const QRect &area)
 
 void centreOnScreen(QWidget *window)
 {
-    if (const QScreen *screen = window->screen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    // Windows frames a window as it is made, so there it is centred frame
+    // and all; an X11 or Wayland desktop frames it only once it is shown.
+    QMargins frame;
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        window->winId();
+        frame = window->windowHandle()->frameMargins();
+    }
+    window->move(screen->availableGeometry().center() - QRect(QPoint(), window->size().grownBy(frame)).center());
 }
 
 void centreOver(QWidget *window, const QWidget *over)
