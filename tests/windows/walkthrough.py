@@ -42,12 +42,22 @@ def wine(*args, cwd=None, check_status=True):
 
 def windows_path(path):
     """The path on drive C: of a file in the prefix."""
-    return "C:" + os.path.relpath(path, DRIVE_C).replace("/", "\\") if path != DRIVE_C else "C:\\"
+    return "C:\\" + os.path.relpath(path, DRIVE_C).replace("/", "\\") if path != DRIVE_C else "C:\\"
 
 
 def registry(root, key, value):
-    out = subprocess.run(["wine", "reg", "query", f"{root}\\{key}", "/v", value], capture_output=True)
-    return out.stdout.decode("utf-8", errors="replace") if out.returncode == 0 else None
+    """A value of the registry, or None. Read from an export, which is
+    UTF-16: reg query writes Cyrillic to a pipe as question marks."""
+    exported = os.path.join(DRIVE_C, "registry.reg")
+    if os.path.exists(exported):
+        os.remove(exported)
+    subprocess.run(["wine", "reg", "export", f"{root}\\{key}", windows_path(exported), "/y"], capture_output=True)
+    if not os.path.isfile(exported):
+        return None
+    with open(exported, "rb") as f:
+        text = f.read().decode("utf-16")
+    found = re.search(rf'^"{re.escape(value)}"="(.*)"\r?$', text, re.M)
+    return found.group(1).replace('\\"', '"').replace("\\\\", "\\") if found else None
 
 
 def xdotool(*args):
@@ -92,7 +102,9 @@ def file_properties(program):
     name, description and version in its version information (UTF-16)."""
     version = re.search(r"tessarion-([0-9.]+)-windows", os.path.basename(SETUP)).group(1)
     resources = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", program], capture_output=True, text=True).stdout
-    check(f"{os.path.basename(program)} has an icon", "GROUP_ICON" in resources, True)
+    # An icon group (resource type 14) among the types of its resources.
+    check(f"{os.path.basename(program)} has an icon",
+          re.search(r"^[0-9a-f]+   Entry: ID: 0x00000e,", resources, re.M) is not None, True)
     with open(program, "rb") as f:
         data = f.read()
     for text in ("FileDescription", "ProductName", PRODUCT, "FileVersion", version):
@@ -150,16 +162,20 @@ def reports(program):
     # In a console (Wine makes one of a terminal), the console twin writes
     # UTF-16 to it, which the console shows whatever its code page. Wine
     # draws the console on the terminal with cursor movements in place of
-    # runs of spaces: the words are compared.
+    # runs of spaces, and breaks lines at the console's width: the text is
+    # compared without its blanks. Warnings (Wine's Qt has no fonts of
+    # Windows) go to standard error, which stays off the console.
     console = program[:-len(".exe")] + ".com"
-    shown = subprocess.run(["script", "-qec", f"wine '{console}' --report 25.05.1983", "/dev/null"],
+    shown = subprocess.run(["script", "-qec", f"wine '{console}' --report 25.05.1983 2>/dev/null", "/dev/null"],
                            capture_output=True, env=dict(os.environ, TERM="dumb"))
     subprocess.run(["wineserver", "-w"])
     text = re.sub(rb"\x1b\[\?[0-9;]*[hl]|\x1b\][^\x07]*\x07", b"", shown.stdout)
     text = re.sub(rb"\x1b\[[0-9;]*[A-Za-z]|\r", b" ", text)
     linux = subprocess.run([LINUX_PROGRAM, "--report", "25.05.1983"], capture_output=True).stdout
-    check("--report in a console window: the same words as on Linux",
-          text.decode(errors="replace").split() == linux.decode().split() and len(linux) > 0, True)
+    shown_text = "".join(text.decode(errors="replace").split())
+    if not check("--report in a console window: the same text as on Linux, blanks aside",
+                 shown_text == "".join(linux.decode().split()) and len(linux) > 0, True):
+        print(f"  console: {shown_text[:300]!r}")
 
 
 def use_the_windows(program):
@@ -203,16 +219,18 @@ def use_the_windows(program):
             time.sleep(0.5)
             xdotool("type", "--delay", "30", "Petr Testov")
             shot("6-person")
-            key("Return", dialog[0])
+            key("Return")
             time.sleep(1)
         index = os.path.join(USER, "AppData", "Roaming", "tessarion", "people.sqlite")
         check("the card index is in %APPDATA%\\tessarion", settle(lambda: os.path.isfile(index)), True)
-        if os.path.isfile(index):
-            names = subprocess.run(["sqlite3", index, "SELECT name FROM people"], capture_output=True, text=True)
-            check("the person saved is in it", "Petr Testov" in names.stdout, True)
 
         key("alt+F4", main)
         check("closing the main window ends the program", process.wait(timeout=30), 0)
+        # Read once the program is gone: its journal is then in the file.
+        if os.path.isfile(index):
+            names = subprocess.run(["sqlite3", "-readonly", index, "SELECT name FROM person"], capture_output=True,
+                                   text=True)
+            check("the person saved is in it", "Petr Testov" in names.stdout, True)
     finally:
         if process.poll() is None:
             process.kill()
