@@ -1,7 +1,7 @@
 // What the command line needs of the system it runs on: a desktop or none,
 // drawing off screen, and standard output and standard error, whose
 // terminals and files take the program's text each in their way.
-// ConsolePosix.cpp and ConsoleWindows.cpp.
+// ConsolePosix.cpp and ConsoleWindows.cpp; Console.cpp what they share.
 #pragma once
 
 #include <QString>
@@ -20,5 +20,9 @@ void drawOffScreen();
 // Writes `text` to `stream` (stdout or stderr), all of it out of the C
 // library's buffer. Returns 0, or the errno value of the error that stopped it.
 int write(std::FILE *stream, const QString &text);
+
+// Writes `bytes` to `stream` as they are, all of them out of the C library's
+// buffer. Returns 0, or the errno value of the error that stopped it.
+int writeBytes(std::FILE *stream, const QByteArray &bytes);
 
 } // namespace Console

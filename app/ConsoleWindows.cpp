@@ -6,8 +6,6 @@
 // programs write text.
 #include "Console.h"
 
-#include <QByteArray>
-
 #include <cerrno>
 #include <io.h>
 
@@ -39,13 +37,7 @@ int write(std::FILE *stream, const QString &text)
         return 0;
     }
 
-    const QByteArray bytes = text.toUtf8();
-    errno = 0;
-    if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream)
-            != static_cast<std::size_t>(bytes.size())
-        || std::fflush(stream) != 0)
-        return errno != 0 ? errno : EIO;
-    return 0;
+    return writeBytes(stream, text.toUtf8());
 }
 
 } // namespace Console
