@@ -1,6 +1,9 @@
 #!/bin/bash
 # Wine prefixes for the Windows build's tests. Sourced, not run.
 
+# shellcheck source=tools/xserver.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../tools/xserver.sh"
+
 # Wine quietly: no debugging output, no offer to install Mono or Gecko, and
 # no menu entries or file types of the host's desktop made for the programs
 # installed in a test's prefix.
@@ -78,4 +81,27 @@ pass_qt_environment() {
         inside && /^#time=/ { printf "%s", ENVIRON["REG_LINES"]; inside = 0 }' \
         "$prefix/user.reg" >"$prefix/user.reg.new"
     mv "$prefix/user.reg.new" "$prefix/user.reg"
+}
+
+# own_prefix_and_display TEMPLATE: a Wine prefix of its own, a copy of
+# TEMPLATE (made when missing), in $prefix, and an X server of its own on
+# DISPLAY. When the script exits, the prefix's programs are ended and the
+# prefix removed, and the X server is ended and waited for.
+own_prefix_and_display() {
+    XVFB_PID="" WM_PID="" prefix=""
+    trap end_prefix_and_display EXIT
+    start_xserver 1280x1024
+    wine_template "$1"
+    mkdir -p "$1.runs"
+    prefix=$(mktemp -d "$1.runs/XXXXXX")
+    copy_wine_prefix "$1" "$prefix"
+}
+
+# shellcheck disable=SC2317  # run by the trap
+end_prefix_and_display() {
+    if [ -n "$prefix" ]; then
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+        rm -rf "$prefix"
+    fi
+    stop_xserver
 }

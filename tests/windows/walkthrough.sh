@@ -18,22 +18,6 @@ if [ ! -x "$linux" ]; then
 fi
 # shellcheck source=tests/windows/prefix.sh
 . "$here/prefix.sh"
-# shellcheck source=tools/xserver.sh
-. "$here/../../tools/xserver.sh"
-XVFB_PID="" prefix=""
-# shellcheck disable=SC2317  # run by the trap
-end() {
-    if [ -n "$prefix" ]; then
-        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-        rm -rf "$prefix"
-    fi
-    [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
-}
-trap end EXIT
-start_xserver 1280x1024
-wine_template "$template"
-mkdir -p "$template.runs"
-prefix=$(mktemp -d "$template.runs/XXXXXX")
-copy_wine_prefix "$template" "$prefix"
+own_prefix_and_display "$template"
 rm -rf "$shots"
 WINEPREFIX=$prefix LANG=C.UTF-8 /usr/bin/python3 "$here/walkthrough.py" "$setup" "$linux" "$shots"

@@ -34,25 +34,7 @@ for tool in wine wineserver Xvfb; do
     fi
 done
 
-# shellcheck source=tools/xserver.sh
-. "$here/../../tools/xserver.sh"
-XVFB_PID=""
-prefix=""
-# shellcheck disable=SC2317  # run by the trap
-end() {
-    if [ -n "$prefix" ]; then
-        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-        rm -rf "$prefix"
-    fi
-    [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
-}
-trap end EXIT
-
-start_xserver 1280x1024
-wine_template "$template"
-mkdir -p "$template.runs"
-prefix=$(mktemp -d "$template.runs/XXXXXX")
-copy_wine_prefix "$template" "$prefix"
+own_prefix_and_display "$template"
 # Without a console, Qt on Windows gives a test's log and its messages to
 # the debugger; here they go to standard output and standard error. Wine
 # has not the calls for per-monitor DPI awareness, version 2, that Qt's
