@@ -845,6 +845,12 @@ private slots:
         QVERIFY(!browser->toPlainText().contains("01.01.2000"));
         QVERIFY(boxes->texts.isEmpty());
 
+        // Opened again for the same date: the report made is shown again.
+        const ReportDocument *made = &report->report();
+        report->hide();
+        reportItem()->trigger();
+        QCOMPARE(&report->report(), made);
+
         // Opened again for another date: the same window, the new report.
         QTest::mouseClick(find<QPushButton>("New"), Qt::LeftButton);
         QTest::mouseClick(find<QPushButton>("Make"), Qt::LeftButton);
@@ -890,6 +896,13 @@ private slots:
         name->selectAll();
         QTest::keyClick(name, Qt::Key_Delete);
         QVERIFY(!report->report().toText().contains("Имя:"));
+
+        // Opened again for the same date with another name: that name heads it.
+        report->hide();
+        w->mainWindow.setReportName("Пётр Сидоров");
+        reportItem()->trigger();
+        QCOMPARE(name->text(), "Пётр Сидоров");
+        QCOMPARE(report->report().toText().split('\n')[2], "Имя: Пётр Сидоров");
     }
 
     // The save dialog suggests the user's documents folder, or the home

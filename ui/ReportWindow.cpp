@@ -33,10 +33,14 @@ ReportWindow::~ReportWindow() = default;
 
 void ReportWindow::showReport(const QString &date, const tess::Result &grid, const QString &name)
 {
-    date_ = date;
-    grid_ = grid;
-    ui->Name->setText(name);
-    NameChange();
+    // The report is made again only when it would read otherwise: making
+    // one takes most of the time the window takes to open.
+    if (!report_ || date != date_ || grid != grid_ || name != ui->Name->text()) {
+        date_ = date;
+        grid_ = grid;
+        ui->Name->setText(name);
+        NameChange();
+    }
     setWindowTitle(QStringLiteral("Отчёт: ") + date);
     if (!isVisible()) {
         if (!placed_ && mainWindow_)
