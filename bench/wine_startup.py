@@ -60,7 +60,9 @@ def main():
     with open(os.path.join(build, "CMakeCache.txt")) as f:
         cache = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line and not line.startswith("//"))
     qt = os.path.normpath(cache["Qt6_DIR:PATH"] + "/../../..")
-    gcc = os.path.dirname(subprocess.run([cache["CMAKE_CXX_COMPILER:FILEPATH"], "-print-libgcc-file-name"],
+    # The compiler comes from the toolchain file, which the cache does not always keep.
+    compiler = cache.get("CMAKE_CXX_COMPILER:FILEPATH", "x86_64-w64-mingw32-g++-posix")
+    gcc = os.path.dirname(subprocess.run([compiler, "-print-libgcc-file-name"],
                                          capture_output=True, text=True).stdout.strip())
     dlls = ";".join("Z:" + d.replace("/", "\\") for d in (f"{qt}/bin", gcc, "/usr/x86_64-w64-mingw32/lib"))
 
