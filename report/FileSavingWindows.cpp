@@ -292,11 +292,26 @@ void closeForReading(int fd)
 
 int writeAll(QFile &file, QByteArrayView bytes)
 {
+    // Windows' own call, whose error tells a full disk apart: the C
+    // library's _write does not always say so.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
     const char *at = bytes.data();
     for (qsizetype left = bytes.size(); left > 0;) {
-        const int written = _write(file.handle(), at, static_cast<unsigned>(std::min<qsizetype>(left, 1 << 30)));
-        if (written <= 0)
-            return written < 0 ? errno : EIO;
+        DWORD written = 0;
+        if (!WriteFile(handle, at, static_cast<DWORD>(std::min<qsizetype>(left, 1 << 30)), &written, nullptr)) {
+            switch (GetLastError()) {
+            case ERROR_HANDLE_DISK_FULL:
+            case ERROR_DISK_FULL:
+            case DiskQuotaExceeded:
+                return ENOSPC;
+            case ERROR_ACCESS_DENIED:
+                return EACCES;
+            default:
+                return EIO;
+            }
+        }
+        if (written == 0)
+            return EIO;
         at += written;
         left -= written;
     }

@@ -182,6 +182,23 @@ private slots:
             QCOMPARE(contents(path), Old);
     }
 
+    // A disk with too little room for the file (small_disk.sh lends one):
+    // the old file stays, nothing else is left, and the reason is given.
+    void fullDisk()
+    {
+        const QString disk = QDir::fromNativeSeparators(qEnvironmentVariable("TESSARION_SMALL_DISK"));
+        if (disk.isEmpty())
+            QSKIP("no small disk lent (TESSARION_SMALL_DISK, see small_disk.sh)");
+        const QString path = disk + QStringLiteral("/отчёт за 1983 год.txt");
+        QVERIFY(write(path, Old));
+        const QStringList before = entries(disk);
+        const std::optional<QString> error = FileSaving::save(QByteArray(1 << 20, 'x'), path, "отчёт");
+        QVERIFY(error);
+        QVERIFY2(error->contains(QStringLiteral("на диске нет места")), qPrintable(*error));
+        QCOMPARE(entries(disk), before);
+        QCOMPARE(contents(path), Old);
+    }
+
     // Every file the program reads or writes, at a path with Cyrillic
     // letters and spaces: the report, an export, an import, a copy of the
     // card index, the card index itself, and the help pages.
