@@ -49,15 +49,10 @@ class TestCommandLine : public QObject
 
     QTemporaryDir dir;
 
-    // `program` run with `arguments` in `folder` (or here); a run that takes
+    // What `process` gave, once started and finished; a run that takes
     // over a minute is ended and fails.
-    Run run(const QString &program, const QStringList &arguments, const QString &folder = {})
+    static Run finished(QProcess &process)
     {
-        QProcess process;
-        process.setProgram(program);
-        process.setArguments(arguments);
-        if (!folder.isEmpty())
-            process.setWorkingDirectory(folder);
         process.start();
         Run r;
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
@@ -67,6 +62,16 @@ class TestCommandLine : public QObject
         r.err = process.readAllStandardError();
         return r;
     }
+    // `program` run with `arguments` in `folder` (or here).
+    Run run(const QString &program, const QStringList &arguments, const QString &folder = {})
+    {
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
+        if (!folder.isEmpty())
+            process.setWorkingDirectory(folder);
+        return finished(process);
+    }
     // cmd.exe running `commandLine` in `folder`.
     Run cmd(const QString &commandLine, const QString &folder)
     {
@@ -74,14 +79,7 @@ class TestCommandLine : public QObject
         process.setProgram(QStringLiteral("cmd.exe"));
         process.setNativeArguments(QStringLiteral("/d /s /c \"%1\"").arg(commandLine));
         process.setWorkingDirectory(folder);
-        process.start();
-        Run r;
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-            return r;
-        r.status = process.exitCode();
-        r.out = process.readAllStandardOutput();
-        r.err = process.readAllStandardError();
-        return r;
+        return finished(process);
     }
 
 private slots:
