@@ -272,8 +272,8 @@ void PeopleStore::loadDriver()
 QString PeopleStore::defaultPath()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    // Qt takes XDG_DATA_HOME as it is; a relative one is to be ignored, as
-    // the XDG Base Directory specification says, for ~/.local/share.
+    // Qt takes XDG_DATA_HOME as it is; a relative one is no place for the
+    // index (it would move with the working folder): ~/.local/share instead.
     if (QDir::isRelativePath(folder)) {
         const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         folder = QDir::home().filePath(QStringLiteral(".local/share") + folder.mid(base.size()));

@@ -1039,8 +1039,8 @@ private slots:
         QCOMPARE(r.err.split('\n', Qt::SkipEmptyParts), expected);
     }
 
-    // A relative XDG_DATA_HOME is ignored, as the XDG Base Directory
-    // specification says: the index is the one in the home folder's
+    // A relative XDG_DATA_HOME is ignored, as desktops ignore it: the
+    // index is the one in the home folder's
     // .local/share, not one beside wherever the program is started.
     void relativeDataHome()
     {
