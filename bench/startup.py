@@ -1,15 +1,21 @@
 #!/usr/bin/python3
 """Start-up benchmark: the program against a bare Qt window, in an X server of
-their own, run alternately with a second copy of the bare window that shows
-the measurement's noise. For each, the median wall time from starting the
-process to two moments, each after the frame is handed to the window system:
-first (the first window's first complete frame) and ready (every window
-painted), the median peak resident memory, and the ratios to the bare window.
-Then instructions to each moment, counted by callgrind (they repeat exactly).
+their own, run in turn, in a new order each round, with a second copy of the
+bare window that shows the measurement's noise. For each, the median wall
+time from starting the process to two moments, each after the frame is handed
+to the window system: first (the first window's first complete frame) and
+ready (every window painted), the median peak resident memory, and the
+ratios to the bare window. Then instructions to each moment, counted by
+callgrind (they repeat exactly).
+With a second build, its program runs in turn with the others: two versions
+compared in the same runs, as a machine's speed drifts from one run to the next
+by more than the change measured.
 
-Usage: startup.py BUILD_DIR [RUNS]   (BUILD_DIR/bench holds the probe targets)
+Usage: startup.py BUILD_DIR [RUNS] [OTHER_BUILD_DIR]
+       (BUILD_DIR/bench holds the probe targets; OTHER_BUILD_DIR/bench the other probe)
 """
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -59,13 +65,16 @@ def instructions(program, env, moment):
 
 def main():
     build = sys.argv[1]
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 40
+    other = sys.argv[3] if len(sys.argv) > 3 else None
     # Each program with the number of windows it shows at start-up.
     programs = {
         "Tessarion": (f"{build}/bench/startup_probe", 2),
         "bare": (f"{build}/bench/startup_baseline", 1),
         "bare copy": (f"{build}/bench/startup_baseline_copy", 1),
     }
+    if other:
+        programs["other"] = (f"{other}/bench/startup_probe", 2)
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
                XDG_RUNTIME_DIR=os.environ.get("XDG_RUNTIME_DIR") or tempfile.mkdtemp())
@@ -75,11 +84,16 @@ def main():
         envs = {name: dict(env, TESSARION_PROBE_WINDOWS=str(windows)) for name, (_, windows) in programs.items()}
         for name, (program, _) in programs.items():  # warm-up: caches, fonts
             run_once(program, envs[name])
+        # In a new order each round: a run is slowed by what the one before
+        # it left behind (its X resources freed, the processes it started).
+        order = list(programs)
+        shuffle = random.Random(1)
         for _ in range(runs):
-            for name, (program, _) in programs.items():
-                results[name].append(run_once(program, envs[name]))
+            shuffle.shuffle(order)
+            for name in order:
+                results[name].append(run_once(programs[name][0], envs[name]))
         if shutil.which("valgrind"):
-            for name in ("Tessarion", "bare"):
+            for name in [n for n in ("Tessarion", "other", "bare") if n in programs]:
                 counts[name] = tuple(instructions(programs[name][0], envs[name], m) for m in ("first", "ready"))
     finally:
         xvfb.terminate()
@@ -87,7 +101,9 @@ def main():
 
     med = {name: tuple(statistics.median(r[i] for r in rs) for i in range(3)) for name, rs in results.items()}
     base = med["bare"]
-    print(f"start-up, {runs} alternating runs each, medians; ratios to the bare window")
+    print(f"start-up, {runs} runs each, in a new order each round, medians; ratios to the bare window")
+    if other:
+        print(f"  other: {other}")
     print(f"  {'':10} {'first (ms)':>10} {'ratio':>6} {'ready (ms)':>10} {'ratio':>6} {'peak RSS (MiB)':>15} {'ratio':>6}")
     for name, (first, ready, rss) in med.items():
         print(f"  {name:10} {first:10.1f} {first / base[0]:6.2f} {ready:10.1f} {ready / base[1]:6.2f}"
