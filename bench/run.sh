@@ -10,7 +10,7 @@ build_preset bench
 build="$TOP/build-bench"
 
 echo "== Start-up: the program against a bare Qt window"
-/usr/bin/python3 "$TOP/bench/startup.py" "$build" 40
+/usr/bin/python3 "$TOP/bench/startup.py" "$build"
 
 echo "== The reading, help, report and card index windows: from the key or click to the window on screen"
 "$TOP/tests/openbox.sh" "$build/bench/bench_windows" 7 20
