@@ -67,10 +67,13 @@ class Program:
             return sorted({os.path.basename(line.split()[-1]) for line in maps if GL_DRIVER.search(line)})
 
     def ended(self):
-        """How the program ended, and its last words on standard error."""
+        """How the program ended: "exit status 0", or how else, with its last
+        words on standard error; "it runs" while it runs."""
         code = self.process.poll()
         if code is None:
             return "it runs"
+        if code == 0:
+            return "exit status 0"
         how = f"killed by {signal.Signals(-code).name}" if code < 0 else f"exit status {code}"
         last = self.errors()[-5:]
         return how + (": " + " / ".join(last) if last else ", nothing written")

@@ -11,6 +11,7 @@ Usage: weston_walk.py PROGRAM SHOTS_DIR
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -27,8 +28,9 @@ TITLE = 30
 MAXIMIZE_FROM_RIGHT = 8 + 18 + 5 + 9
 
 adopt_orphans()
+# Weston's log and the program's standard error are kept with the screenshots.
 weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--width=1920", "--height=1080", "--debug",
-                           "--idle-time=0", f"--socket={SOCKET}"],
+                           "--idle-time=0", f"--socket={SOCKET}", f"--log={os.path.join(SHOTS, 'weston.log')}"],
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 wait_for("weston to start", lambda: os.path.exists(os.path.join(RUNTIME, SOCKET)))
 session = {"WAYLAND_DISPLAY": SOCKET, "QT_QPA_PLATFORM": "wayland"}
@@ -94,12 +96,18 @@ def survives(what, title, act, index=0, decorated=True):
     after = settle(lambda: rect(title, index) if maximized()(rect(title, index)) else None, 3)
     check(f"{what} maximizes {title!r} and the program runs on", (program.running(), after is not None),
           (True, True))
-    if not program.running():
-        finish("the program ended")
+    if after is None:
+        settle(lambda: not program.running(), 2)
+        finish(f"{title!r} is {rect(title, index)} after {what}; the program: {program.ended()}")
     shot(re.sub(r"\W+", "-", f"{what}-{title}")[:40])
     act(after)
-    restored = settle(lambda: rect(title, index)[2:] == before[2:], 3)
-    check(f"{what} again gives {title!r} its size back", rect(title, index)[2:] if restored else None, before[2:])
+
+    def size():
+        r = rect(title, index)
+        return r[2:] if r else f"no window; the program: {program.ended()}"
+
+    settle(lambda: size() == before[2:], 3)
+    check(f"{what} again gives {title!r} its size back", size(), before[2:])
 
 
 def focus(title):
@@ -167,11 +175,12 @@ try:
     focus(MAIN)
     keys("alt+x")
     settle(lambda: not program.running(), 5)
-    check("Выход ends the program", program.process.returncode, 0)
+    check("Выход ends the program", program.ended(), "exit status 0")
     check("the program wrote no warning", program.errors(), [])
 finally:
     if program:
         program.stop()
+        shutil.copy(program.log, os.path.join(SHOTS, "weston-program.log"))
     stop(weston)
     end_children()
 finish()
