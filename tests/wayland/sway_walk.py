@@ -164,7 +164,8 @@ try:
     # of its own between those and the program's end.
     time.sleep(0.5)
     swaymsg(f'[title="^{MAIN}$"]', "kill")
-    check("the program ends with its main window", program.process.wait(timeout=10), 0)
+    program.process.wait(timeout=10)
+    check("the program ends with its main window", program.ended(), "exit status 0")
     check("the program wrote no warning", program.errors(), [])
 
     # At output scale 2 (960 x 540) and at Qt's 150 %: every window whole.
