@@ -3,7 +3,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "Console.h"
-#include "TitleBars.h"
+#include "WaylandPlatform.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     // The fonts are read while the application connects to the display.
     Fonts::Loading fontsLoading;
     if (onScreen)
-        TitleBars::leaveToTheDesktop();
+        WaylandPlatform::setUp();
     QApplication app(argc, argv);
     fontsLoading.finish();
     if (!onScreen)
