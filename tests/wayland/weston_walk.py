@@ -2,7 +2,8 @@
 """The installed program on weston, the reference Wayland compositor, drawn
 into an X server: weston draws no title bars, so Qt draws its own, with a
 maximize button on every window; weston's own binding, Super+Shift+M,
-maximizes the focused window. Whatever is asked, the program keeps running.
+maximizes the focused window. Whatever is asked, the program keeps running,
+also while weston is slow to show its frames.
 A person's mouse and keys come through the X server (xdotool); where the
 windows are, and how large, from weston's scene graph (weston-debug).
 Run by run.sh beside this file, in an X server of its own.
@@ -12,6 +13,7 @@ Usage: weston_walk.py PROGRAM SHOTS_DIR
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -124,6 +126,20 @@ def super_shift_m(r):
     xdotool("key", "super+shift+m")
 
 
+def while_weston_is_slow(act):
+    """`act`, done while weston answers nothing for 0.7 s, as a compositor on a
+    busy machine may: the frame the program showed last waits that long."""
+    def stalled(r):
+        os.kill(weston.pid, signal.SIGSTOP)
+        try:
+            time.sleep(0.7)
+            act(r)
+            time.sleep(0.1)
+        finally:
+            os.kill(weston.pid, signal.SIGCONT)
+    return stalled
+
+
 program = None
 try:
     program = Program(PROGRAM, session)
@@ -141,6 +157,9 @@ try:
 
     focus(MAIN)
     survives("Super+Shift+M", MAIN, super_shift_m)
+    # The date field's cursor blinks: a frame waits to be shown each time.
+    for attempt in range(1, 4):
+        survives(f"Super+Shift+M, weston slow to answer ({attempt})", MAIN, while_weston_is_slow(super_shift_m))
     keys("Return")  # calculates
     main = rect(MAIN)
     # The first cell: its window sits under the title bar, the menu bar and 72 pixels of the window.
