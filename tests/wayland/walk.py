@@ -39,6 +39,10 @@ class Program:
         self.folder = tempfile.mkdtemp(prefix="tessarion-wayland-")
         self.log = os.path.join(self.folder, "wayland.log")
         extra = {"WAYLAND_DEBUG": "1"} if log_protocol else {}
+        if os.environ.get("KEEP_LOADED"):
+            # Preloaded ahead of the sanitizers' runtime, which is then not the first library.
+            extra["LD_PRELOAD"] = os.environ["KEEP_LOADED"]
+            extra["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
         with open(self.log, "w") as log:
             self.process = subprocess.Popen([path], cwd=self.folder, stdout=subprocess.DEVNULL, stderr=log,
                                             env=dict(os.environ, **env, **extra))
