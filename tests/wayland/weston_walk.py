@@ -193,7 +193,8 @@ try:
     survives("the maximize button", "Справка", maximize_button)
     focus(MAIN)
     keys("alt+x")
-    settle(lambda: not program.running(), 5)
+    # Under the sanitizers the leak check at the end takes seconds of a busy machine.
+    settle(lambda: not program.running(), 15)
     check("Выход ends the program", program.ended(), "exit status 0")
     check("the program wrote no warning", program.errors(), [])
 finally:
