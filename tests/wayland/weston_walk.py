@@ -142,7 +142,8 @@ def while_weston_is_slow(act):
 
 program = None
 try:
-    program = Program(PROGRAM, session)
+    # With its Wayland requests and events logged, kept with the screenshots.
+    program = Program(PROGRAM, session, log_protocol=True)
     wait_for("the start window", lambda: rect("Fbegin") and rect(MAIN))
     shot("start")
     # The start window has the keyboard, and no title bar.
