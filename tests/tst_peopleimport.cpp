@@ -1,9 +1,11 @@
 // The card index's people in and out: export and import through the store
 // and the CSV table, and the program's command line on the user's index
 // (the user's data folder pointed at the test's folder), with its copy.
+#include "CsvTable.h"
 #include "PeopleFixture.h"
-#include "people/PeopleCsv.h"
+#include "people/PeopleCsvWriter.h"
 #include "people/PeopleStore.h"
+#include "people/PeopleTransfer.h"
 #include "people/PersonRules.h"
 
 #include <QDir>
@@ -295,12 +297,12 @@ private slots:
         seed(people);
         const QByteArray bytes = PeopleCsv::write(PeopleStore(index()).all());
 
-        PeopleCsv::Table table = PeopleCsv::read(bytes);
+        CsvTable::Table table = CsvTable::read(bytes);
         QCOMPARE(table.error, QString());
-        PeopleCsv::checkRows(table);
+        CsvTable::checkRows(table);
         QCOMPARE(table.badRows, QList<PeopleCsv::BadRow>());
         PeopleStore empty(file("empty/people.sqlite"));
-        QCOMPARE(*empty.import(PeopleCsv::peopleOf(table)), (PeopleStore::Imported {2, 0}));
+        QCOMPARE(*empty.import(CsvTable::peopleOf(table)), (PeopleStore::Imported {2, 0}));
         QCOMPARE(withoutIds(empty.all()), stored());
     }
 
@@ -1069,10 +1071,10 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("outcome");
-        QTest::newRow("the same bytes") << "same" << int(PeopleCsv::Added::Done);
-        QTest::newRow("another person added meanwhile") << "changed" << int(PeopleCsv::Added::Changed);
-        QTest::newRow("a row changed, as long as before") << "same size" << int(PeopleCsv::Added::Changed);
-        QTest::newRow("unreadable half way") << "failing" << int(PeopleCsv::Added::Failed);
+        QTest::newRow("the same bytes") << "same" << int(PeopleTransfer::Added::Done);
+        QTest::newRow("another person added meanwhile") << "changed" << int(PeopleTransfer::Added::Changed);
+        QTest::newRow("a row changed, as long as before") << "same size" << int(PeopleTransfer::Added::Changed);
+        QTest::newRow("unreadable half way") << "failing" << int(PeopleTransfer::Added::Failed);
     }
 
     // A table is read once to be checked and once to be added: when the
@@ -1103,10 +1105,11 @@ private slots:
                 return size;
             };
         };
-        const PeopleCsv::Survey survey = PeopleCsv::survey(sourceOf(checked, false));
+        const PeopleTransfer::Survey survey = PeopleTransfer::survey(sourceOf(checked, false));
         QCOMPARE(survey.people, people.size());
         PeopleStore store(index());
-        const PeopleCsv::Added added = PeopleCsv::import(store, sourceOf(given, source == "failing"), survey.checksum);
+        const PeopleTransfer::Added added =
+            PeopleTransfer::import(store, sourceOf(given, source == "failing"), survey.checksum);
         QCOMPARE(int(added.outcome), outcome);
         QCOMPARE(store.all().size(), neighbours().size() + (source == "same" ? people.size() : 0));
     }
@@ -1124,16 +1127,17 @@ private slots:
             at += size;
             return size;
         };
-        const PeopleCsv::Survey survey = PeopleCsv::survey(source);
+        const PeopleTransfer::Survey survey = PeopleTransfer::survey(source);
         QCOMPARE(survey.badRowCount, 200000);
         PeopleStore store(index());
         int askedHalfWay = 0;
-        const PeopleCsv::Added added = PeopleCsv::import(store, source, survey.checksum, [&](qint64 bytesRead) {
-            askedHalfWay += bytesRead > table.size() / 4 && bytesRead < table.size() ? 1 : 0;
-            return askedHalfWay == 0;
-        });
+        const PeopleTransfer::Added added =
+            PeopleTransfer::import(store, source, survey.checksum, [&](qint64 bytesRead) {
+                askedHalfWay += bytesRead > table.size() / 4 && bytesRead < table.size() ? 1 : 0;
+                return askedHalfWay == 0;
+            });
         QCOMPARE(askedHalfWay, 1);
-        QCOMPARE(int(added.outcome), int(PeopleCsv::Added::Cancelled));
+        QCOMPARE(int(added.outcome), int(PeopleTransfer::Added::Cancelled));
         QCOMPARE(byName(stored()), byName(neighbours()));
     }
 
