@@ -59,7 +59,7 @@ std::optional<QString> filledIn(const QString &date)
 }
 
 // The report of `date` on standard output, or into `output` when it is set.
-int report(const QString &typed, const QString &name, const std::optional<QString> &output)
+int writeReport(const QString &typed, const QString &name, const std::optional<QString> &output)
 {
     const std::optional<QString> filled = filledIn(typed);
     const QString date = filled.value_or(typed);
@@ -294,8 +294,8 @@ std::optional<int> run(const QStringList &arguments)
         return backupPeople(parser.value(backupOption));
     if (!parser.isSet(reportOption))
         return std::nullopt;
-    return report(parser.value(reportOption), parser.value(nameOption),
-                  parser.isSet(outputOption) ? std::optional(parser.value(outputOption)) : std::nullopt);
+    return writeReport(parser.value(reportOption), parser.value(nameOption),
+                       parser.isSet(outputOption) ? std::optional(parser.value(outputOption)) : std::nullopt);
 }
 
 } // namespace CommandLine

@@ -197,19 +197,19 @@ CardIndexWindow::CardIndexWindow(QWidget *mainWindow, const QString &path)
     ui->Search->installEventFilter(this);
 
     // Enter anywhere in the window presses the default button, Открыть.
-    ErrorBox::connectGuarded(ui->BtmOpen, &QPushButton::clicked, this, &CardIndexWindow::BtmOpenClick);
-    ErrorBox::connectGuarded(ui->List, &QAbstractItemView::doubleClicked, this, &CardIndexWindow::BtmOpenClick);
-    ErrorBox::connectGuarded(ui->BtmAdd, &QPushButton::clicked, this, &CardIndexWindow::BtmAddClick);
-    ErrorBox::connectGuarded(ui->BtmEdit, &QPushButton::clicked, this, &CardIndexWindow::BtmEditClick);
-    ErrorBox::connectGuarded(ui->BtmDelete, &QPushButton::clicked, this, &CardIndexWindow::BtmDeleteClick);
+    ErrorBox::connectGuarded(ui->BtmOpen, &QPushButton::clicked, this, &CardIndexWindow::openPerson);
+    ErrorBox::connectGuarded(ui->List, &QAbstractItemView::doubleClicked, this, &CardIndexWindow::openPerson);
+    ErrorBox::connectGuarded(ui->BtmAdd, &QPushButton::clicked, this, &CardIndexWindow::addPerson);
+    ErrorBox::connectGuarded(ui->BtmEdit, &QPushButton::clicked, this, &CardIndexWindow::editPerson);
+    ErrorBox::connectGuarded(ui->BtmDelete, &QPushButton::clicked, this, &CardIndexWindow::deletePerson);
     connect(ui->BtmClose, &QPushButton::clicked, this, &QDialog::reject);
     ErrorBox::connectGuarded(new QShortcut(QKeySequence(Qt::Key_Insert), this), &QShortcut::activated, this,
-                             &CardIndexWindow::BtmAddClick);
+                             &CardIndexWindow::addPerson);
     ErrorBox::connectGuarded(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this,
-                             &CardIndexWindow::BtmEditClick);
+                             &CardIndexWindow::editPerson);
     // Delete in the search field deletes a letter; in the list, the person.
     ErrorBox::connectGuarded(new QShortcut(QKeySequence::Delete, ui->List, nullptr, nullptr, Qt::WidgetShortcut),
-                             &QShortcut::activated, this, &CardIndexWindow::BtmDeleteClick);
+                             &QShortcut::activated, this, &CardIndexWindow::deletePerson);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
         ui->Search->setFocus(Qt::ShortcutFocusReason);
         ui->Search->selectAll();
@@ -233,9 +233,9 @@ CardIndexWindow::CardIndexWindow(QWidget *mainWindow, const QString &path)
     copyAction_->setObjectName(QStringLiteral("ActCopy"));
     copyAction_->setStatusTip(QStringLiteral("Сохранить копию картотеки в другой файл"));
     layout()->setMenuBar(bar);
-    ErrorBox::connectGuarded(exportAction, &QAction::triggered, this, &CardIndexWindow::ExportClick);
-    ErrorBox::connectGuarded(importAction_, &QAction::triggered, this, &CardIndexWindow::ImportClick);
-    ErrorBox::connectGuarded(copyAction_, &QAction::triggered, this, &CardIndexWindow::CopyClick);
+    ErrorBox::connectGuarded(exportAction, &QAction::triggered, this, &CardIndexWindow::exportPeople);
+    ErrorBox::connectGuarded(importAction_, &QAction::triggered, this, &CardIndexWindow::importPeople);
+    ErrorBox::connectGuarded(copyAction_, &QAction::triggered, this, &CardIndexWindow::saveCopy);
 
     title_ = windowTitle();
     updateActions();
@@ -390,7 +390,7 @@ bool CardIndexWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void CardIndexWindow::BtmOpenClick()
+void CardIndexWindow::openPerson()
 {
     const Person *chosen = current();
     if (!chosen)
@@ -400,7 +400,7 @@ void CardIndexWindow::BtmOpenClick()
     emit personOpened(person);
 }
 
-void CardIndexWindow::BtmAddClick()
+void CardIndexWindow::addPerson()
 {
     if (!canChange())
         return;
@@ -411,7 +411,7 @@ void CardIndexWindow::BtmAddClick()
         reload(id);
 }
 
-void CardIndexWindow::BtmEditClick()
+void CardIndexWindow::editPerson()
 {
     const Person *chosen = current();
     if (!chosen || !canChange())
@@ -444,7 +444,7 @@ void CardIndexWindow::BtmEditClick()
         reload(id);
 }
 
-void CardIndexWindow::BtmDeleteClick()
+void CardIndexWindow::deletePerson()
 {
     const Person *chosen = current();
     if (!chosen || !canChange())
@@ -483,7 +483,7 @@ QString CardIndexWindow::askForFile(const QString &title, const QString &filter,
     return dialog.selectedFiles().constFirst();
 }
 
-void CardIndexWindow::ExportClick()
+void CardIndexWindow::exportPeople()
 {
     const QString file = askForFile(QStringLiteral("Экспорт картотеки"), QStringLiteral("Таблицы CSV (*.csv)"),
                                     startingFolder().filePath(QStringLiteral("tessarion-people.csv")), true);
@@ -491,7 +491,7 @@ void CardIndexWindow::ExportClick()
         exportTo(file);
 }
 
-void CardIndexWindow::ImportClick()
+void CardIndexWindow::importPeople()
 {
     if (!canChange())
         return;
@@ -502,7 +502,7 @@ void CardIndexWindow::ImportClick()
         importFrom(file);
 }
 
-void CardIndexWindow::CopyClick()
+void CardIndexWindow::saveCopy()
 {
     if (!canChange())
         return;

@@ -57,14 +57,22 @@ signals:
     // The person was chosen to be shown in the main window.
     void personOpened(const Person &person);
 
-public slots:
-    void BtmOpenClick();
-    void BtmAddClick();
-    void BtmEditClick();
-    void BtmDeleteClick();
-    void ExportClick();
-    void ImportClick();
-    void CopyClick();
+private slots:
+    // Shows the person chosen in the main window.
+    void openPerson();
+    // Asks for a new person and adds them.
+    void addPerson();
+    // Asks for the chosen person's name, date and note anew and keeps them.
+    void editPerson();
+    // Deletes the chosen person, once that is confirmed.
+    void deletePerson();
+    // Asks where to write the CSV table, and writes it there.
+    void exportPeople();
+    // Asks for a CSV table, and adds its people.
+    void importPeople();
+    // Asks where to save a copy of the index, and saves it there.
+    void saveCopy();
+    void updateActions();
 
 private:
     // The store, opened on first use; a read-only one is opened again, in
@@ -79,7 +87,6 @@ private:
     PeopleStore *changeableStore(const QString &refused);
     // Whether people can be added, changed and deleted.
     bool canChange() const { return store_ && !store_->isReadOnly(); }
-    void updateActions();
     // Reads everyone again, page by page, and then selects `select` (an id)
     // or, when that is 0 or not listed, the first person.
     void reload(qint64 select = 0);
