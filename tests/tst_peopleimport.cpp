@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -699,6 +701,82 @@ private slots:
             }
         }
         QCOMPARE(namesIn(file("tessarion")), QStringList {"people.sqlite"});
+    }
+
+    void anotherDiskNumberedAlike_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("export") << "--export-people";
+        QTest::newRow("copy") << "--backup-people";
+    }
+
+    // Another disk may number its files as the index's disk does (two tmpfs
+    // give their first files the same numbers): a file there of the index's
+    // own number is another file, and a table or a copy replaces it.
+    void anotherDiskNumberedAlike()
+    {
+        QFETCH(QString, option);
+        if (!mount(file("tessarion"), 1024) || !mount(file("stick"), 1024))
+            QSKIP("a small disk cannot be mounted here (it needs the superuser)");
+        seed(neighbours());
+        struct stat index = {};
+        QCOMPARE(::stat(QFile::encodeName(this->index()).constData(), &index), 0);
+        QString alike;
+        for (int i = 0; i < 100 && alike.isEmpty(); ++i) {
+            const QString name = file(QStringLiteral("stick/%1").arg(i));
+            writeFile(QStringLiteral("stick/%1").arg(i), "what was there\n");
+            struct stat made = {};
+            QCOMPARE(::stat(QFile::encodeName(name).constData(), &made), 0);
+            QVERIFY(made.st_dev != index.st_dev);
+            if (made.st_ino == index.st_ino)
+                alike = name;
+        }
+        if (alike.isEmpty())
+            QSKIP("this system numbers the files of two disks apart");
+        const QStringList before = state();
+        const Run r = run({option, alike});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QVERIFY(contents(alike) != "what was there\n");
+        QCOMPARE(state(), before);
+    }
+
+    // The same for a file not made yet, told by its folder: the folders at
+    // which two file systems are mounted often have the same number.
+    void newFileOnAnotherMountNumberedAlike()
+    {
+        QFile table("/proc/self/mountinfo");
+        if (!table.open(QIODevice::ReadOnly))
+            QSKIP("this system does not list its mounts");
+        // Each mount's folder by its number: the first of that number and device.
+        QHash<quint64, QPair<QString, quint64>> byNumber;
+        QString first, second;
+        for (const QByteArray &line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() < 5)
+                continue;
+            // Spaces and the like in a path are written as octal escapes.
+            QByteArray path = fields[4];
+            path.replace("\\040", " ").replace("\\011", "\t").replace("\\012", "\n").replace("\\134", "\\");
+            const QString folder = QFile::decodeName(path);
+            struct stat status = {};
+            if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode)
+                || QFileInfo::exists(folder + "/people.sqlite"))
+                continue;
+            const auto known = byNumber.constFind(status.st_ino);
+            if (known == byNumber.constEnd()) {
+                byNumber.insert(status.st_ino, {folder, status.st_dev});
+            } else if (known->second != status.st_dev) {
+                first = known->first;
+                second = folder;
+                break;
+            }
+        }
+        if (first.isEmpty())
+            QSKIP("no two mounted file systems here give their folders the same number");
+        QVERIFY(PeopleStore::isOwnFile(first + "/people.sqlite", first + "/people.sqlite"));
+        QVERIFY2(!PeopleStore::isOwnFile(first + "/people.sqlite", second + "/people.sqlite"),
+                 qPrintable(first + " and " + second));
     }
 
     // The copy is made beside its place, not in the temporary folder: on a
