@@ -43,6 +43,11 @@ private slots:
         // A character outside the basic plane is never cut in two.
         QTest::newRow("pairs at the cuts")
             << "x" + QString("😀").repeated(100) << "x" + QString("😀").repeated(24) + "…" + QString("😀").repeated(34);
+        // Nor a letter and its accent, nor a flag's two letters.
+        const QString accented = QString("и") + QChar(0x0306), flag = "🇷🇺";
+        QTest::newRow("clusters at the cuts")
+            << QString(49, 'a') + accented + QString(10, 'b') + flag + QString(67, 'c')
+            << QString(49, 'a') + "…" + QString(67, 'c');
     }
     void quoted()
     {
