@@ -534,8 +534,8 @@ std::optional<PeopleStore::Imported> PeopleStore::import(const Next &next, const
         // import are the import's own.
         const qint64 before = single(QStringLiteral("SELECT coalesce(max(id), 0) FROM person")).toLongLong();
         // Values bound by name: bound by place, Qt writes each place's name
-        // anew at every binding, and the import took 25 % more instructions
-        // (callgrind, 20,000 people).
+        // anew at every binding, which weighs on an import of many people
+        // (bench_people_csv times one).
         QSqlQuery find = prepared(db, path_,
                                   QStringLiteral("SELECT id, note FROM person WHERE name_key = :key AND name = :name"
                                                  " AND birth_date = :date LIMIT 1"));
