@@ -58,7 +58,7 @@ protected:
     {
         if (event->type() == QEvent::PlatformSurface && watched->isWindowType()
             && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
-                == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed
+                   == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed
             && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
             static_cast<QWindow *>(watched)->requestUpdate();
         return false;
