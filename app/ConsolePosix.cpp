@@ -19,6 +19,10 @@ bool haveDesktop()
 void drawOffScreen()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nor does the desktop's theme come along: GTK's, which many desktops
+    // name in QT_QPA_PLATFORMTHEME, opens the display itself, and says on
+    // standard error that it cannot.
+    qunsetenv("QT_QPA_PLATFORMTHEME");
 }
 
 int write(std::FILE *stream, const QString &text)
