@@ -340,7 +340,9 @@ private slots:
         QTextBrowser *help = openHelp();
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(help, Qt::Key_Tab);
-        QCOMPARE(linkWithKeyboard(help)->text(QAccessible::Name), "Поле даты");
+        QAccessibleInterface *link = linkWithKeyboard(help);
+        QVERIFY(link);
+        QCOMPARE(link->text(QAccessible::Name), "Поле даты");
         const int contents = help->textCursor().selectionEnd();
         QTest::keyClick(help, Qt::Key_Return);
 
