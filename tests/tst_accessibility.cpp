@@ -264,6 +264,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), destiny);
         QAccessibleInterface *a = accessible(destiny);
         QVERIFY(a->state().focused);
+        // A read-only field, whose description a screen reader reads with
+        // its name, as it does not for a label.
+        QCOMPARE(a->role(), QAccessible::EditableText);
+        QVERIFY(a->state().readOnly);
         QCOMPARE(a->text(QAccessible::Name), "Число судьбы: 336");
         QCOMPARE(a->text(QAccessible::Description),
                  "25.05.1983. Число судьбы: 336. Число рождения: 2911. Цифры по строкам: 1 — три, 4 — нет, "
@@ -273,15 +277,25 @@ private slots:
         auto *newButton = find<QPushButton>("New");
         while (QApplication::focusWidget() != newButton)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        // The keyboard goes straight there, by no other control a screen
+        // reader would begin to name.
+        QWidgetList focused;
+        const QObject listening; // for as long as `focused` is there
+        connect(qApp, &QApplication::focusChanged, &listening, [&focused](QWidget *, QWidget *now) { focused << now; });
         QTest::keyClick(newButton, Qt::Key_Space);
+        QCOMPARE(focused, QWidgetList {date()});
         QCOMPARE(QApplication::focusWidget(), date());
         QCOMPARE(a->text(QAccessible::Description), "");
         // The number with nothing to say is no longer a stop of Tab.
         QCOMPARE(destiny->focusPolicy(), Qt::NoFocus);
 
-        // Enter in the date field calculates again, and is heard again.
-        QTest::keyClick(date(), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), destiny);
+        // Space on Рассчёт, which disables itself, calculates again, and is
+        // heard again.
+        auto *make = find<QPushButton>("Make");
+        make->setFocus(Qt::TabFocusReason);
+        focused.clear();
+        QTest::keyClick(make, Qt::Key_Space);
+        QCOMPARE(focused, QWidgetList {destiny});
     }
 
     // The grid's tables read as text in reading order: a row a line, its

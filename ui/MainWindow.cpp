@@ -166,18 +166,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::showResult()
 {
     const bool computed = result_.has_value();
-    for (int d = 1; d <= 9; ++d) {
+    for (int d = 1; d <= 9; ++d)
         cell(d)->setCaption(computed ? QString::fromStdString(result_->caption(d)) : QString());
-        cell(d)->setEnabled(computed);
-    }
     ui->NBirth->setCaption(computed ? QString::fromStdString(result_->birth) : QString());
     ui->NDoom->setCaption(computed ? QString::fromStdString(result_->destiny) : QString());
-    for (const auto &[line, button] : lineButtons_)
-        button->setEnabled(computed);
-    ui->New->setEnabled(computed);
-    ui->Make->setEnabled(!computed);
-    ui->BtmReport->setEnabled(computed);
-    ui->BtmSave->setEnabled(computed);
     // The numbers are read where the keyboard can reach them, once there are any.
     ui->NDoom->setFocusPolicy(computed ? Qt::TabFocus : Qt::NoFocus);
     ui->NBirth->setFocusPolicy(computed ? Qt::TabFocus : Qt::NoFocus);
@@ -187,11 +179,21 @@ void MainWindow::showResult()
     // Qt 6.4 has no announcement of its own (no announcement event; Alert
     // and a notification's showing reach one bridge or none): a change of
     // focus is what each bridge passes on, AT-SPI and UI Automation alike.
-    // New gives the keyboard back to the date field, where the next date is typed.
+    // New gives the keyboard back to the date field, where the next date is
+    // typed. Both before the buttons change: Make or New, disabled with the
+    // keyboard on it, would hand it to the next control first.
     if (computed)
         ui->NDoom->setFocus(Qt::OtherFocusReason);
     else
         ui->Date->setFocus(Qt::OtherFocusReason);
+    for (int d = 1; d <= 9; ++d)
+        cell(d)->setEnabled(computed);
+    for (const auto &[line, button] : lineButtons_)
+        button->setEnabled(computed);
+    ui->New->setEnabled(computed);
+    ui->Make->setEnabled(!computed);
+    ui->BtmReport->setEnabled(computed);
+    ui->BtmSave->setEnabled(computed);
 }
 
 void MainWindow::MakeClick()

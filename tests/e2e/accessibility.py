@@ -93,10 +93,10 @@ try:
     press("ctrl+a")
     xdotool("type", "--delay", "30", "25051983")
     check("Enter in the date field", focus_after("Return"), (
-        "label", "Число судьбы: 336",
+        "text", "Число судьбы: 336",
         "25.05.1983. Число судьбы: 336. Число рождения: 2911. Цифры по строкам: 1 — три, 4 — нет, 7 — нет; "
         "2 — две, 5 — две, 8 — одна; 3 — три, 6 — одна, 9 — две."))
-    check("Tab", focus_after("Tab"), ("label", "Число рождения: 2911", ""))
+    check("Tab", focus_after("Tab"), ("text", "Число рождения: 2911", ""))
     check("Tab", focus_after("Tab"), ("push button", "Цифра 1: три, Лидерские качества", ""))
     for _ in range(9):
         last = focus_after("Tab")
@@ -110,7 +110,7 @@ try:
             break
     check("Shift+Tab back to Заново", focus[:2] if focus else None, ("push button", "Заново"))
     check("Space on Заново", focus_after("space"), ("text", "Дата рождения", ""))
-    check("Enter again", (focus_after("Return") or ())[:2], ("label", "Число судьбы: 336"))
+    check("Enter again", (focus_after("Return") or ())[:2], ("text", "Число судьбы: 336"))
 
     # Help: each link is heard as it takes the keyboard, with where it leads;
     # following one takes the keyboard to its place.

@@ -160,7 +160,7 @@ try:
     app = wait_for("the program on the accessibility bus", application)
     check("cell 1 before the calculation", named(app, "Цифра 1, Лидерские качества").name,
           "Цифра 1, Лидерские качества")
-    check("nothing calculated behind the start window", all_named(app, "Число судьбы:", pyatspi.ROLE_LABEL), [])
+    check("nothing calculated behind the start window", all_named(app, "Число судьбы:", pyatspi.ROLE_TEXT), [])
 
     # Type a date into the field and press Рассчёт.
     click(main, 84, 96)
@@ -168,7 +168,7 @@ try:
     xdotool("type", "--delay", "30", "29021996")
     shot("date-typed")
     click(main, 47, 132)
-    wait_for("the destiny number", lambda: all_named(app, "Число судьбы:", pyatspi.ROLE_LABEL))
+    wait_for("the destiny number", lambda: all_named(app, "Число судьбы:", pyatspi.ROLE_TEXT))
     shot("calculated")
 
     cells = [named(app, f"Цифра {d}:").name for d in range(1, 10)]
@@ -177,8 +177,8 @@ try:
         "Цифра 3: две, Связь с информационным полем", "Цифра 4: одна, Физическое состояние",
         "Цифра 5: нет, Мыслительные способности", "Цифра 6: одна, Способности к физическому труду",
         'Цифра 7: одна, Благосклонность "природы"', "Цифра 8: одна, Чувство долга", "Цифра 9: три, Память"])
-    check("destiny number", named(app, "Число судьбы:", pyatspi.ROLE_LABEL).name, "Число судьбы: 3811")
-    check("birth number", named(app, "Число рождения:", pyatspi.ROLE_LABEL).name, "Число рождения: 347")
+    check("destiny number", named(app, "Число судьбы:", pyatspi.ROLE_TEXT).name, "Число судьбы: 3811")
+    check("birth number", named(app, "Число рождения:", pyatspi.ROLE_TEXT).name, "Число рождения: 347")
 
     # Click cell 9 (count 3): its reading window comes up with its title,
     # and the window manager offers only to close it.
