@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTextBrowser>
 #include <QTextDocument>
 
 ReportWindow::ReportWindow(QWidget *mainWindow)
@@ -34,9 +35,12 @@ ReportWindow::ReportWindow(QWidget *mainWindow)
     // The preview shows that it has the keyboard, which the styles of Qt
     // draw for text fields but not for a text browser: a focus frame is
     // around it while it has it.
+    // (The window's controls, not `ui`, which is gone when the closing
+    // window gives up the focus.)
     auto *focusFrame = new QFocusFrame(this);
-    connect(qApp, &QApplication::focusChanged, focusFrame, [this, focusFrame](QWidget *, QWidget *now) {
-        focusFrame->setWidget(now == ui->ShowReport ? ui->ShowReport : nullptr);
+    QTextBrowser *preview = ui->ShowReport;
+    connect(qApp, &QApplication::focusChanged, focusFrame, [preview, focusFrame](QWidget *, QWidget *now) {
+        focusFrame->setWidget(now == preview ? preview : nullptr);
     });
     // The report's grid is drawn in the program's navy on its light colours.
     setPalette(Look::palette());
