@@ -20,6 +20,15 @@ public:
             addControllingSignal(QStringLiteral("clicked()"));
     }
 
+    QAccessible::Role role() const override { return static_cast<const Panel *>(widget())->accessibleRole(); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = static_cast<const Panel *>(widget())->isValueField();
+        return state;
+    }
+
     QString text(QAccessible::Text t) const override
     {
         const auto *panel = static_cast<const Panel *>(widget());
@@ -93,7 +102,7 @@ void Panel::setClickable(bool clickable)
 QAccessible::Role Panel::accessibleRole() const
 {
     if (!clickable_)
-        return QAccessible::StaticText;
+        return valueField_ ? QAccessible::EditableText : QAccessible::StaticText;
     return font().underline() ? QAccessible::Link : QAccessible::Button;
 }
 
