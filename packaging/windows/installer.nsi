@@ -129,11 +129,8 @@ VIAddVersionKey /LANG=1049 "Comments" "Почта авторов: ${MAIL}"
 
 !insertmacro MUI_LANGUAGE "Russian"
 
-; NSIS's own texts that name the program or ask to accept a licence.
+; NSIS's own text of the folder dialog, which names the program.
 LangString ^DirBrowseText ${LANG_RUSSIAN} "Выберите папку, в которую будет установлена программа «${PRODUCT}»:"
-LangString ^ClickInstall ${LANG_RUSSIAN} "Нажмите кнопку «Установить», чтобы установить программу."
-LangString ^ClickNext ${LANG_RUSSIAN} "Нажмите кнопку «Далее», чтобы продолжить."
-LangString ^ClickUninstall ${LANG_RUSSIAN} "Нажмите кнопку «Удалить», чтобы удалить программу."
 
 Var WelcomeText
 Var Licence
