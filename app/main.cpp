@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "Console.h"
+#include "WaylandPlatform.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ int main(int argc, char *argv[])
 
     // The fonts are read while the application connects to the display.
     Fonts::Loading fontsLoading;
+    if (onScreen)
+        WaylandPlatform::setUp();
     QApplication app(argc, argv);
     fontsLoading.finish();
     if (!onScreen)
