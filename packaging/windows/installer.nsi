@@ -104,6 +104,8 @@ VIAddVersionKey /LANG=1049 "Comments" "Почта авторов: ${MAIL}"
 
 !define MUI_FINISHPAGE_TITLE "Программа «${PRODUCT}» установлена"
 !define MUI_FINISHPAGE_TEXT "Программа установлена на этот компьютер, её можно запустить из меню «Пуск».$\r$\n$\r$\nНажмите кнопку «Готово», чтобы закрыть мастер установки."
+; Room for the text's two paragraphs above the two checkboxes.
+!define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_RUN "$INSTDIR\tessarion.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Запустить программу"
 !define MUI_FINISHPAGE_SHOWREADME ""
