@@ -53,11 +53,13 @@ files="$build/installer-files.nsh" unfiles="$build/installer-unfiles.nsh"
     find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|RMDir "$INSTDIR\\&"|' >>"$unfiles"
 )
 # What the first page shows: the picture for each display scale, and the
-# licence with a paragraph to a line, for its text box to wrap.
+# licence with a paragraph to a line, for its text box to wrap; a centred
+# heading (a line indented by eight spaces or more) keeps a line of its own.
 installer="$build/installer"
 "$TOP/tools/make-installer-pictures.sh" "$installer"
 tr -d '\r' <"$folder/licenses/GPL-3.txt" |
-    awk 'BEGIN { RS = ""; ORS = "\r\n\r\n" } { gsub(/[ \t]*\n[ \t]*/, " "); sub(/^[ \t]+/, ""); print }' \
+    awk 'BEGIN { RS = ""; ORS = "\r\n\r\n" }
+        { gsub(/[ \t]*\n        [ \t]*/, "\r"); gsub(/[ \t]*\n[ \t]*/, " "); sub(/^[ \t]+/, ""); gsub(/\r/, "\r\n"); print }' \
         >"$installer/GPL-3.txt"
 makensis -V2 -DVERSION="$version" -DSTAGE="$folder" -DFILES="$files" -DUNFILES="$unfiles" \
     -DOUTFILE="$build/$name-setup.exe" -DICON="$TOP/resources/icons/tessarion.ico" \
