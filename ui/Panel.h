@@ -24,6 +24,10 @@ public:
     QString caption() const { return text(); }
     // Sets the text shown and the name a screen reader speaks.
     void setCaption(const QString &caption);
+    // The caption as drawn: on one line or, in a panel that wraps its
+    // caption (wordWrap) and is too narrow for it, on as few lines of even
+    // length as it takes. The grid's digits have no word to break after.
+    QString shownCaption() const;
 
     QColor color() const;
     void setColor(const QColor &color);
