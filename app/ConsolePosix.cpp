@@ -1,25 +1,8 @@
-// The command line on POSIX systems: a desktop where the environment names a
-// display, Qt's offscreen platform, and UTF-8 bytes on standard output and
+// The command line on POSIX systems: UTF-8 bytes on standard output and
 // standard error, which terminals and files alike take as they are.
 #include "Console.h"
 
-#include <cstdlib>
-
 namespace Console {
-
-bool haveDesktop()
-{
-    const auto set = [](const char *name) {
-        const char *value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
-
-void drawOffScreen()
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-}
 
 int write(std::FILE *stream, const QString &text)
 {

@@ -1,9 +1,7 @@
-// The command line on Windows. Every session has its desktop, and Qt's own
-// platform draws off screen with the system's fonts without showing a
-// window. A console window shows the text as UTF-16, whatever its code page
-// (Cyrillic stays readable in a console set to 437 or 866); a file or a pipe
-// gets UTF-8 bytes, with the C library's CR LF line ends, as Windows
-// programs write text.
+// The command line on Windows. A console window shows the text as UTF-16,
+// whatever its code page (Cyrillic stays readable in a console set to 437
+// or 866); a file or a pipe gets UTF-8 bytes, with the C library's CR LF
+// line ends, as Windows programs write text.
 #include "Console.h"
 
 #include <cerrno>
@@ -12,13 +10,6 @@
 #include <windows.h>
 
 namespace Console {
-
-bool haveDesktop()
-{
-    return true;
-}
-
-void drawOffScreen() { }
 
 int write(std::FILE *stream, const QString &text)
 {

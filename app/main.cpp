@@ -2,7 +2,7 @@
 // loop until the main window closes.
 #include "Application.h"
 #include "CommandLine.h"
-#include "Console.h"
+#include "ui/Desktop.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -18,9 +18,9 @@ int main(int argc, char *argv[])
     // there for the PDF report. So do the windows without a desktop, only to
     // say that they need one. Off screen, what Qt warns of the session as it
     // starts (no XDG_RUNTIME_DIR) concerns nothing the run does.
-    const bool onScreen = CommandLine::wantsWindows(argc, argv) && Console::haveDesktop();
+    const bool onScreen = CommandLine::wantsWindows(argc, argv) && Desktop::sessionAvailable();
     if (!onScreen) {
-        Console::drawOffScreen();
+        Desktop::drawOffScreen();
         QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
     }
 

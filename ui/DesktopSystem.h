@@ -1,0 +1,54 @@
+// What each desktop session does its own way. The Linux program has two,
+// X11 (DesktopX11.cpp) and Wayland (DesktopWayland.cpp), and
+// DesktopPosix.cpp chooses between them once, from the platform Qt started;
+// the Windows program has Windows' alone (DesktopWindows.cpp). Desktop.cpp
+// holds what every session shares.
+#pragma once
+
+#include "Desktop.h"
+
+#include <QMargins>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace Desktop::System {
+
+// Before the application is made: whether the environment names a desktop
+// session, and how the application then draws without one.
+bool sessionAvailable();
+void drawOffScreen();
+
+// The desktop session the program's windows are on, and what they must do
+// to go along with it. Each answer stands for the whole run.
+class Session
+{
+public:
+    virtual ~Session() = default;
+
+    // See Desktop::startOrder().
+    virtual StartOrder startOrder() const = 0;
+    // See Desktop::tellsWherePanelsAre().
+    virtual bool tellsWherePanelsAre() const = 0;
+    // Whether the desktop may refuse a program that asks to bring a window
+    // to the front, which then shows the window anew.
+    virtual bool mayRefuseToRaise() const = 0;
+    // Whether the desktop may give a window of a fixed size another size
+    // (maximized, or full screen), which the window must then take.
+    virtual bool resizesFixedWindows() const = 0;
+    // See Desktop::announcedFrame() and Desktop::frameAsMade().
+    virtual std::optional<QMargins> announcedFrame(QWidget *window) const = 0;
+    virtual QMargins frameAsMade(QWidget *window) const = 0;
+};
+
+// The session of this run, chosen when first asked, once the application
+// is made.
+const Session &session();
+
+// The Linux program's two sessions.
+std::unique_ptr<Session> x11Session();
+std::unique_ptr<Session> waylandSession();
+
+} // namespace Desktop::System
