@@ -1,12 +1,12 @@
-// The command line on POSIX systems: UTF-8 bytes on standard output and
-// standard error, which terminals and files alike take as they are.
-#include "Console.h"
+// The command line on POSIX systems: terminals take UTF-8 bytes on standard
+// output and standard error as they are, as files and pipes do.
+#include "ConsoleSystem.h"
 
-namespace Console {
+namespace Console::System {
 
-int write(std::FILE *stream, const QString &text)
+std::optional<int> writeToConsoleWindow(std::FILE *, const QString &)
 {
-    return writeBytes(stream, text.toUtf8());
+    return std::nullopt;
 }
 
-} // namespace Console
+} // namespace Console::System

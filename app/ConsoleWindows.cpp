@@ -2,16 +2,16 @@
 // whatever its code page (Cyrillic stays readable in a console set to 437
 // or 866); a file or a pipe gets UTF-8 bytes, with the C library's CR LF
 // line ends, as Windows programs write text.
-#include "Console.h"
+#include "ConsoleSystem.h"
 
 #include <cerrno>
 #include <io.h>
 
 #include <windows.h>
 
-namespace Console {
+namespace Console::System {
 
-int write(std::FILE *stream, const QString &text)
+std::optional<int> writeToConsoleWindow(std::FILE *stream, const QString &text)
 {
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
     DWORD mode = 0;
@@ -27,8 +27,7 @@ int write(std::FILE *stream, const QString &text)
         }
         return 0;
     }
-
-    return writeBytes(stream, text.toUtf8());
+    return std::nullopt;
 }
 
-} // namespace Console
+} // namespace Console::System
