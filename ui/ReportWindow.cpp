@@ -23,10 +23,10 @@ ReportWindow::ReportWindow(QWidget *mainWindow)
     ui->setupUi(this);
     // The report's grid is drawn in the program's navy on its light colours.
     setPalette(Look::palette());
-    ErrorBox::connectGuarded(ui->BtmPrint, &QPushButton::clicked, this, &ReportWindow::PrintClick);
-    ErrorBox::connectGuarded(ui->BtmSavePdf, &QPushButton::clicked, this, &ReportWindow::SavePdfClick);
-    ErrorBox::connectGuarded(ui->BtmSaveHtml, &QPushButton::clicked, this, &ReportWindow::SaveHtmlClick);
-    ErrorBox::connectGuarded(ui->Name, &QLineEdit::textEdited, this, &ReportWindow::NameChange);
+    ErrorBox::connectGuarded(ui->BtmPrint, &QPushButton::clicked, this, &ReportWindow::print);
+    ErrorBox::connectGuarded(ui->BtmSavePdf, &QPushButton::clicked, this, &ReportWindow::saveAsPdf);
+    ErrorBox::connectGuarded(ui->BtmSaveHtml, &QPushButton::clicked, this, &ReportWindow::saveAsHtml);
+    ErrorBox::connectGuarded(ui->Name, &QLineEdit::textEdited, this, &ReportWindow::makeReport);
 }
 
 ReportWindow::~ReportWindow() = default;
@@ -39,7 +39,7 @@ void ReportWindow::showReport(const QString &date, const tess::Result &grid, con
         date_ = date;
         grid_ = grid;
         ui->Name->setText(name);
-        NameChange();
+        makeReport();
     }
     setWindowTitle(QStringLiteral("Отчёт: ") + date);
     if (!isVisible()) {
@@ -56,7 +56,7 @@ void ReportWindow::prepare(const QString &date, const std::optional<tess::Result
     if (grid) {
         date_ = date;
         grid_ = *grid;
-        NameChange();
+        makeReport();
     }
     Placement::frameToCome(this, mainWindow_);
     Desktop::prepareToShow(this);
@@ -76,8 +76,7 @@ void ReportWindow::placeOverMainWindow()
     setGeometry(outer.marginsRemoved(frame));
 }
 
-// Makes the report again, headed by the name as it now reads.
-void ReportWindow::NameChange()
+void ReportWindow::makeReport()
 {
     auto report = std::make_unique<ReportDocument>(date_, grid_, ui->Name->text());
     ui->ShowReport->setDocument(report->document());
@@ -115,17 +114,17 @@ void ReportWindow::saveAs(ReportDocument::Format format)
         saveTo(dialog.selectedFiles().constFirst(), format);
 }
 
-void ReportWindow::SavePdfClick()
+void ReportWindow::saveAsPdf()
 {
     saveAs(ReportDocument::Format::Pdf);
 }
 
-void ReportWindow::SaveHtmlClick()
+void ReportWindow::saveAsHtml()
 {
     saveAs(ReportDocument::Format::Html);
 }
 
-void ReportWindow::PrintClick()
+void ReportWindow::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
