@@ -58,7 +58,7 @@ void Application::setUp(QApplication &app)
     Fonts::mapFamilies();
     // Texts in other fonts come out clipped or wider than their places.
     // The list of installed families, unlike hasFamily(), resolves no aliases
-    // through fontconfig: 5 M instructions (3 %) less to both windows painted.
+    // through fontconfig, which would hold the first windows back.
     QStringList installed = QFontDatabase::families();
     for (QString &family : installed)
         family = family.section(QLatin1String(" ["), 0, 0); // "URW Bookman [UKWN]": a family named with its foundry
