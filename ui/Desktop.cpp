@@ -179,9 +179,14 @@ void drawOffScreen()
     System::drawOffScreen();
 }
 
+// A window manager that maps the greeting and the main window at once may
+// stack the main window over its child: there the greeting is on screen
+// first, and the main window is then shown under it. A desktop that stacks a
+// window above its parent only once the parent is on screen needs the main
+// window first.
 StartOrder startOrder()
 {
-    return System::session().startOrder();
+    return System::session().stacksAboveParentOnlyOnceShown() ? StartOrder::MainWindowFirst : StartOrder::GreetingFirst;
 }
 
 bool tellsWherePanelsAre()

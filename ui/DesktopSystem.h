@@ -5,8 +5,6 @@
 // holds what every session shares.
 #pragma once
 
-#include "Desktop.h"
-
 #include <QMargins>
 
 #include <memory>
@@ -28,8 +26,9 @@ class Session
 public:
     virtual ~Session() = default;
 
-    // See Desktop::startOrder().
-    virtual StartOrder startOrder() const = 0;
+    // Whether the desktop stacks a window above its parent only once the
+    // parent is on screen (see Desktop::startOrder()).
+    virtual bool stacksAboveParentOnlyOnceShown() const = 0;
     // See Desktop::tellsWherePanelsAre().
     virtual bool tellsWherePanelsAre() const = 0;
     // Whether the desktop may refuse a program that asks to bring a window

@@ -14,7 +14,7 @@ namespace {
 class WaylandSession : public Session
 {
 public:
-    StartOrder startOrder() const override { return StartOrder::MainWindowFirst; }
+    bool stacksAboveParentOnlyOnceShown() const override { return true; }
     bool tellsWherePanelsAre() const override { return false; }
     bool mayRefuseToRaise() const override { return true; }
     bool resizesFixedWindows() const override { return true; }

@@ -21,7 +21,7 @@ namespace {
 class WindowsSession : public Session
 {
 public:
-    StartOrder startOrder() const override { return StartOrder::GreetingFirst; }
+    bool stacksAboveParentOnlyOnceShown() const override { return false; }
     bool tellsWherePanelsAre() const override { return true; }
     bool mayRefuseToRaise() const override { return false; }
     bool resizesFixedWindows() const override { return false; }

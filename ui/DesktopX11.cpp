@@ -92,15 +92,8 @@ std::optional<QMargins> askWindowManager(QWidget *)
 class X11Session : public Session
 {
 public:
-    // The greeting is on screen first, and the main window is then shown
-    // under it: a window manager that maps the two at once may stack the
-    // main window over its child. A Wayland compositor, through XWayland as
-    // natively, stacks a window above its parent only once the parent is
-    // on screen: there the main window comes first.
-    StartOrder startOrder() const override
-    {
-        return throughXWayland_ ? StartOrder::MainWindowFirst : StartOrder::GreetingFirst;
-    }
+    // A Wayland compositor through XWayland, as natively.
+    bool stacksAboveParentOnlyOnceShown() const override { return throughXWayland_; }
     bool tellsWherePanelsAre() const override { return !throughXWayland_; }
     bool mayRefuseToRaise() const override { return throughXWayland_; }
     // XWayland's X server takes any size the program gives.
