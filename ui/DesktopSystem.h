@@ -20,7 +20,9 @@ bool sessionAvailable();
 void drawOffScreen();
 
 // The desktop session the program's windows are on, and what they must do
-// to go along with it. Each answer stands for the whole run.
+// to go along with it. Each answer stands for the whole run; by default it
+// is that of a desktop that lets the program place its windows and raise
+// them, and frames a window once it is shown.
 class Session
 {
 public:
@@ -28,18 +30,18 @@ public:
 
     // Whether the desktop stacks a window above its parent only once the
     // parent is on screen (see Desktop::startOrder()).
-    virtual bool stacksAboveParentOnlyOnceShown() const = 0;
+    virtual bool stacksAboveParentOnlyOnceShown() const { return false; }
     // See Desktop::tellsWherePanelsAre().
-    virtual bool tellsWherePanelsAre() const = 0;
+    virtual bool tellsWherePanelsAre() const { return true; }
     // Whether the desktop may refuse a program that asks to bring a window
     // to the front, which then shows the window anew.
-    virtual bool mayRefuseToRaise() const = 0;
+    virtual bool mayRefuseToRaise() const { return false; }
     // Whether the desktop may give a window of a fixed size another size
     // (maximized, or full screen), which the window must then take.
-    virtual bool resizesFixedWindows() const = 0;
+    virtual bool resizesFixedWindows() const { return false; }
     // See Desktop::announcedFrame() and Desktop::frameAsMade().
-    virtual std::optional<QMargins> announcedFrame(QWidget *window) const = 0;
-    virtual QMargins frameAsMade(QWidget *window) const = 0;
+    virtual std::optional<QMargins> announcedFrame(QWidget *) const { return std::nullopt; }
+    virtual QMargins frameAsMade(QWidget *) const { return {}; }
 };
 
 // The session of this run, chosen when first asked, once the application

@@ -18,8 +18,6 @@ public:
     bool tellsWherePanelsAre() const override { return false; }
     bool mayRefuseToRaise() const override { return true; }
     bool resizesFixedWindows() const override { return true; }
-    std::optional<QMargins> announcedFrame(QWidget *) const override { return std::nullopt; }
-    QMargins frameAsMade(QWidget *) const override { return {}; }
 };
 
 } // namespace

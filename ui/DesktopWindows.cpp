@@ -21,11 +21,6 @@ namespace {
 class WindowsSession : public Session
 {
 public:
-    bool stacksAboveParentOnlyOnceShown() const override { return false; }
-    bool tellsWherePanelsAre() const override { return true; }
-    bool mayRefuseToRaise() const override { return false; }
-    bool resizesFixedWindows() const override { return false; }
-    std::optional<QMargins> announcedFrame(QWidget *) const override { return std::nullopt; }
     QMargins frameAsMade(QWidget *window) const override
     {
         window->winId();

@@ -92,14 +92,13 @@ std::optional<QMargins> askWindowManager(QWidget *)
 class X11Session : public Session
 {
 public:
-    // A Wayland compositor through XWayland, as natively.
+    // Through XWayland, the compositor stacks the windows, keeps its panels
+    // to itself and may refuse to raise a window as it does natively
+    // (DesktopWayland.cpp); its X server takes any size the program gives.
     bool stacksAboveParentOnlyOnceShown() const override { return throughXWayland_; }
     bool tellsWherePanelsAre() const override { return !throughXWayland_; }
     bool mayRefuseToRaise() const override { return throughXWayland_; }
-    // XWayland's X server takes any size the program gives.
-    bool resizesFixedWindows() const override { return false; }
     std::optional<QMargins> announcedFrame(QWidget *window) const override { return askWindowManager(window); }
-    QMargins frameAsMade(QWidget *) const override { return {}; }
 
 private:
     const bool throughXWayland_ = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
