@@ -2,6 +2,7 @@
 // loop until the main window closes.
 #include "Application.h"
 #include "CommandLine.h"
+#include "WaylandPlatform.h"
 #include "ui/Desktop.h"
 #include "ui/Fonts.h"
 
@@ -26,6 +27,8 @@ int main(int argc, char *argv[])
 
     // The fonts are read while the application connects to the display.
     Fonts::Loading fontsLoading;
+    if (onScreen)
+        WaylandPlatform::setUp();
     QApplication app(argc, argv);
     fontsLoading.finish();
     if (!onScreen)

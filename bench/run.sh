@@ -5,11 +5,11 @@ set -euo pipefail
 . "$(dirname "$0")/../tools/setup.sh"
 
 # shellcheck disable=SC2086
-need_packages $PROGRAM_PACKAGES libbenchmark-dev xvfb xauth openbox x11-utils valgrind
+need_packages $PROGRAM_PACKAGES libbenchmark-dev xvfb xauth openbox x11-utils valgrind sway
 build_preset bench
 build="$TOP/build-bench"
 
-echo "== Start-up: the program against a bare Qt window"
+echo "== Start-up: the program against a bare Qt window, on X11 and on Wayland"
 /usr/bin/python3 "$TOP/bench/startup.py" "$build"
 
 echo "== The reading, help, report and card index windows: from the key or click to the window on screen"

@@ -26,8 +26,10 @@ need_packages() {
 # What building and running the program needs: the fonts its windows name,
 # Qt's own texts in Russian for the windows and the command line, and the
 # SQLite driver of Qt SQL the card index is kept with, and Qt's Wayland
-# platform, so that the program runs natively on a Wayland desktop.
-PROGRAM_PACKAGES="cmake make g++ qt6-base-dev libfontconfig-dev qt6-translations-l10n libqt6sql6-sqlite fonts-liberation fonts-urw-base35 qt6-wayland"
+# platform, so that the program runs natively on a Wayland desktop (and the
+# Wayland client library, to ask the compositor whether it draws the title
+# bars).
+PROGRAM_PACKAGES="cmake make g++ qt6-base-dev libfontconfig-dev libwayland-dev qt6-translations-l10n libqt6sql6-sqlite fonts-liberation fonts-urw-base35 qt6-wayland"
 
 # What the tests need on top: an X server of their own with a window manager
 # (Openbox), a person's tools to drive it and look at it (xdotool, xprop and

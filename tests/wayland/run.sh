@@ -47,6 +47,13 @@ for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
     fi
     [ -n "$value" ] && sanitizers+=("$name=$value")
 done
+# A library that keeps every library the program loads to its end, given
+# under the sanitizers (walk.py preloads it).
+keep_loaded=()
+if [ -n "${KEEP_LOADED:-}" ]; then
+    cp "$KEEP_LOADED" "$work/keep_loaded.so"
+    keep_loaded=(KEEP_LOADED="$work/keep_loaded.so")
+fi
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then
     chmod 755 "$work"
@@ -59,7 +66,7 @@ fi
 
 status=0
 "${run_as[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 \
-    ${DISPLAY:+DISPLAY="$DISPLAY"} "${sanitizers[@]}" /usr/bin/python3 "$work/${compositor}_walk.py" \
+    ${DISPLAY:+DISPLAY="$DISPLAY"} "${sanitizers[@]}" "${keep_loaded[@]}" /usr/bin/python3 "$work/${compositor}_walk.py" \
     "$work/stage/bin/tessarion" "$work/shots" || status=$?
 mkdir -p "$shots"
 cp "$work"/shots/* "$shots/" 2>/dev/null || true

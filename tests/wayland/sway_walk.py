@@ -117,6 +117,9 @@ try:
     # At 100 %: the start-up, the keyboard, the help window brought back.
     program = start(1, log_protocol=True)
     shot("start")
+    # Sway draws the title bars: the program, which draws nothing with GL,
+    # has loaded no GL driver.
+    check("both start windows painted, no GL driver loaded", program.gl_drivers(), [])
     check("start window is a window of the main window's", program.parent_of("Fbegin"), MAIN)
     check("start window above the main window", settle(lambda: above("Fbegin", MAIN)), True)
     check("start window has the keyboard", settle(lambda: focused() == "Fbegin"), True)
@@ -153,6 +156,7 @@ try:
         time.sleep(0.5)
         swaymsg(f'[title="^{title}$"]', "fullscreen", "disable")
         check(f"{title}: full screen and back leaves the program running", settle(program.running, 1), True)
+    check("help and the report shown, still no GL driver loaded", program.gl_drivers(), [])
     keys("Escape")
     wait_for("the help window to close", lambda: "Справка" not in titles())
     # As a person would, a moment later: Qt 6.4's Wayland platform can still
@@ -160,7 +164,8 @@ try:
     # of its own between those and the program's end.
     time.sleep(0.5)
     swaymsg(f'[title="^{MAIN}$"]', "kill")
-    check("the program ends with its main window", program.process.wait(timeout=10), 0)
+    program.process.wait(timeout=10)
+    check("the program ends with its main window", program.ended(), "exit status 0")
     check("the program wrote no warning", program.errors(), [])
 
     # At output scale 2 (960 x 540) and at Qt's 150 %: every window whole.

@@ -12,6 +12,11 @@ import time
 
 from checks import check, failures, settle  # noqa: F401  (the walk-throughs take these from here)
 
+# What a program that draws nothing with GL maps only when it loads a GL
+# driver all the same: EGL's implementation, a DRI driver, and the LLVM or
+# gallium libraries such a driver brings.
+GL_DRIVER = re.compile(r"_dri\.so|libEGL_mesa|libLLVM|libgallium")
+
 
 def wait_for(what, probe, timeout=10.0):
     value = settle(probe, timeout)
@@ -34,6 +39,10 @@ class Program:
         self.folder = tempfile.mkdtemp(prefix="tessarion-wayland-")
         self.log = os.path.join(self.folder, "wayland.log")
         extra = {"WAYLAND_DEBUG": "1"} if log_protocol else {}
+        if os.environ.get("KEEP_LOADED"):
+            # Preloaded ahead of the sanitizers' runtime, which is then not the first library.
+            extra["LD_PRELOAD"] = os.environ["KEEP_LOADED"]
+            extra["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
         with open(self.log, "w") as log:
             self.process = subprocess.Popen([path], cwd=self.folder, stdout=subprocess.DEVNULL, stderr=log,
                                             env=dict(os.environ, **env, **extra))
@@ -55,6 +64,23 @@ class Program:
             if parent:
                 return titles.get(parent.group(1))
         return None
+
+    def gl_drivers(self):
+        """The files of a GL driver the running program has mapped."""
+        with open(f"/proc/{self.process.pid}/maps") as maps:
+            return sorted({os.path.basename(line.split()[-1]) for line in maps if GL_DRIVER.search(line)})
+
+    def ended(self):
+        """How the program ended: "exit status 0", or how else, with its last
+        words on standard error; "it runs" while it runs."""
+        code = self.process.poll()
+        if code is None:
+            return "it runs"
+        if code == 0:
+            return "exit status 0"
+        how = f"killed by {signal.Signals(-code).name}" if code < 0 else f"exit status {code}"
+        last = self.errors()[-5:]
+        return how + (": " + " / ".join(last) if last else ", nothing written")
 
     def errors(self):
         """What the program wrote that is not a line of the protocol log."""

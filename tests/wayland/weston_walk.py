@@ -2,7 +2,8 @@
 """The installed program on weston, the reference Wayland compositor, drawn
 into an X server: weston draws no title bars, so Qt draws its own, with a
 maximize button on every window; weston's own binding, Super+Shift+M,
-maximizes the focused window. Whatever is asked, the program keeps running.
+maximizes the focused window. Whatever is asked, the program keeps running,
+also while weston is slow to show its frames.
 A person's mouse and keys come through the X server (xdotool); where the
 windows are, and how large, from weston's scene graph (weston-debug).
 Run by run.sh beside this file, in an X server of its own.
@@ -11,6 +12,8 @@ Usage: weston_walk.py PROGRAM SHOTS_DIR
 """
 import os
 import re
+import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -27,8 +30,9 @@ TITLE = 30
 MAXIMIZE_FROM_RIGHT = 8 + 18 + 5 + 9
 
 adopt_orphans()
+# Weston's log and the program's standard error are kept with the screenshots.
 weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--width=1920", "--height=1080", "--debug",
-                           "--idle-time=0", f"--socket={SOCKET}"],
+                           "--idle-time=0", f"--socket={SOCKET}", f"--log={os.path.join(SHOTS, 'weston.log')}"],
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 wait_for("weston to start", lambda: os.path.exists(os.path.join(RUNTIME, SOCKET)))
 session = {"WAYLAND_DISPLAY": SOCKET, "QT_QPA_PLATFORM": "wayland"}
@@ -94,12 +98,18 @@ def survives(what, title, act, index=0, decorated=True):
     after = settle(lambda: rect(title, index) if maximized()(rect(title, index)) else None, 3)
     check(f"{what} maximizes {title!r} and the program runs on", (program.running(), after is not None),
           (True, True))
-    if not program.running():
-        finish("the program ended")
+    if after is None:
+        settle(lambda: not program.running(), 2)
+        finish(f"{title!r} is {rect(title, index)} after {what}; the program: {program.ended()}")
     shot(re.sub(r"\W+", "-", f"{what}-{title}")[:40])
     act(after)
-    restored = settle(lambda: rect(title, index)[2:] == before[2:], 3)
-    check(f"{what} again gives {title!r} its size back", rect(title, index)[2:] if restored else None, before[2:])
+
+    def size():
+        r = rect(title, index)
+        return r[2:] if r else f"no window; the program: {program.ended()}"
+
+    settle(lambda: size() == before[2:], 3)
+    check(f"{what} again gives {title!r} its size back", size(), before[2:])
 
 
 def focus(title):
@@ -116,9 +126,24 @@ def super_shift_m(r):
     xdotool("key", "super+shift+m")
 
 
+def while_weston_is_slow(act):
+    """`act`, done while weston answers nothing for 0.7 s, as a compositor on a
+    busy machine may: the frame the program showed last waits that long."""
+    def stalled(r):
+        os.kill(weston.pid, signal.SIGSTOP)
+        try:
+            time.sleep(0.7)
+            act(r)
+            time.sleep(0.1)
+        finally:
+            os.kill(weston.pid, signal.SIGCONT)
+    return stalled
+
+
 program = None
 try:
-    program = Program(PROGRAM, session)
+    # With its Wayland requests and events logged, kept with the screenshots.
+    program = Program(PROGRAM, session, log_protocol=True)
     wait_for("the start window", lambda: rect("Fbegin") and rect(MAIN))
     shot("start")
     # The start window has the keyboard, and no title bar.
@@ -133,6 +158,9 @@ try:
 
     focus(MAIN)
     survives("Super+Shift+M", MAIN, super_shift_m)
+    # The date field's cursor blinks: a frame waits to be shown each time.
+    for attempt in range(1, 4):
+        survives(f"Super+Shift+M, weston slow to answer ({attempt})", MAIN, while_weston_is_slow(super_shift_m))
     keys("Return")  # calculates
     main = rect(MAIN)
     # The first cell: its window sits under the title bar, the menu bar and 72 pixels of the window.
@@ -166,12 +194,14 @@ try:
     survives("the maximize button", "Справка", maximize_button)
     focus(MAIN)
     keys("alt+x")
-    settle(lambda: not program.running(), 5)
-    check("Выход ends the program", program.process.returncode, 0)
+    # Under the sanitizers the leak check at the end takes seconds of a busy machine.
+    settle(lambda: not program.running(), 15)
+    check("Выход ends the program", program.ended(), "exit status 0")
     check("the program wrote no warning", program.errors(), [])
 finally:
     if program:
         program.stop()
+        shutil.copy(program.log, os.path.join(SHOTS, "weston-program.log"))
     stop(weston)
     end_children()
 finish()
