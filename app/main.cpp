@@ -2,7 +2,6 @@
 // loop until the main window closes.
 #include "Application.h"
 #include "CommandLine.h"
-#include "WaylandPlatform.h"
 #include "ui/Desktop.h"
 #include "ui/Fonts.h"
 
@@ -28,7 +27,7 @@ int main(int argc, char *argv[])
     // The fonts are read while the application connects to the display.
     Fonts::Loading fontsLoading;
     if (onScreen)
-        WaylandPlatform::setUp();
+        Desktop::prepareSession();
     QApplication app(argc, argv);
     fontsLoading.finish();
     if (!onScreen)

@@ -179,6 +179,11 @@ void drawOffScreen()
     System::drawOffScreen();
 }
 
+void prepareSession()
+{
+    System::prepareSession();
+}
+
 // A window manager that maps the greeting and the main window at once may
 // stack the main window over its child: there the greeting is on screen
 // first, and the main window is then shown under it. A desktop that stacks a

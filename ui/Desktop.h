@@ -22,6 +22,13 @@ bool sessionAvailable();
 // display, for the command line's reports.
 void drawOffScreen();
 
+// Before the application is made for the windows: asks of the platform Qt
+// is to start what the desktop session needs. On a Wayland desktop, Qt
+// draws no title bars of its own where the compositor draws them (and so
+// loads no GL driver), and a window waits for a compositor however slow it
+// is to show a frame.
+void prepareSession();
+
 // Which of its windows start-up shows first: the greeting, with the main
 // window then shown under it, or the main window, with the greeting then
 // shown above it.

@@ -1,6 +1,7 @@
 // Desktop sessions on Linux and the other POSIX systems: one where the
 // environment names a display, X11's or Wayland's, as the platform Qt
-// started is; Qt's offscreen platform where there is none.
+// started is; Qt's offscreen platform where there is none. The environment
+// is read here alone.
 #include "DesktopSystem.h"
 
 #include <QGuiApplication>
@@ -9,13 +10,19 @@
 
 namespace Desktop::System {
 
+namespace {
+
+bool named(const char *variable)
+{
+    const char *value = std::getenv(variable);
+    return value && *value;
+}
+
+} // namespace
+
 bool sessionAvailable()
 {
-    const auto set = [](const char *name) {
-        const char *value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+    return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("QT_QPA_PLATFORM");
 }
 
 void drawOffScreen()
@@ -23,10 +30,19 @@ void drawOffScreen()
     qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+void prepareSession()
+{
+    if (named("WAYLAND_DISPLAY"))
+        prepareWaylandPlatform();
+}
+
 const Session &session()
 {
-    static const std::unique_ptr<Session> chosen =
-        QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? waylandSession() : x11Session();
+    static const std::unique_ptr<Session> chosen = [] {
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            return waylandSession();
+        return x11Session(named("WAYLAND_DISPLAY"));
+    }();
     return *chosen;
 }
 

@@ -15,9 +15,11 @@ class QWidget;
 namespace Desktop::System {
 
 // Before the application is made: whether the environment names a desktop
-// session, and how the application then draws without one.
+// session, how the application then draws without one, and what Qt's
+// platform is asked for the session (see Desktop.h).
 bool sessionAvailable();
 void drawOffScreen();
+void prepareSession();
 
 // The desktop session the program's windows are on, and what they must do
 // to go along with it. Each answer stands for the whole run; by default it
@@ -48,8 +50,11 @@ public:
 // is made.
 const Session &session();
 
-// The Linux program's two sessions.
-std::unique_ptr<Session> x11Session();
+// The Linux program's two sessions: X11's, with a Wayland compositor through
+// XWayland or not, and Wayland's, whose platform settings are made before
+// the application is.
+std::unique_ptr<Session> x11Session(bool throughXWayland);
 std::unique_ptr<Session> waylandSession();
+void prepareWaylandPlatform();
 
 } // namespace Desktop::System

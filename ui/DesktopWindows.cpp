@@ -16,6 +16,8 @@ bool sessionAvailable()
 
 void drawOffScreen() { }
 
+void prepareSession() { }
+
 namespace {
 
 class WindowsSession : public Session

@@ -92,6 +92,10 @@ std::optional<QMargins> askWindowManager(QWidget *)
 class X11Session : public Session
 {
 public:
+    explicit X11Session(bool throughXWayland)
+        : throughXWayland_(throughXWayland)
+    { }
+
     // Through XWayland, the compositor stacks the windows, keeps its panels
     // to itself and may refuse to raise a window as it does natively
     // (DesktopWayland.cpp); its X server takes any size the program gives.
@@ -101,14 +105,14 @@ public:
     std::optional<QMargins> announcedFrame(QWidget *window) const override { return askWindowManager(window); }
 
 private:
-    const bool throughXWayland_ = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    bool throughXWayland_;
 };
 
 } // namespace
 
-std::unique_ptr<Session> x11Session()
+std::unique_ptr<Session> x11Session(bool throughXWayland)
 {
-    return std::make_unique<X11Session>();
+    return std::make_unique<X11Session>(throughXWayland);
 }
 
 } // namespace Desktop::System
