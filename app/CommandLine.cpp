@@ -3,9 +3,10 @@
 
 #include "Console.h"
 
-#include "people/PeopleCsv.h"
+#include "files/Files.h"
+#include "files/Shown.h"
 #include "people/PeopleStore.h"
-#include "report/FileSaving.h"
+#include "people/PeopleTransfer.h"
 #include "report/ReportDocument.h"
 
 #include <QCommandLineParser>
@@ -27,14 +28,14 @@ namespace {
 // A message on standard error, its control characters made visible.
 void complain(const QString &message)
 {
-    Console::write(stderr, FileSaving::forTerminal(message) + QLatin1Char('\n'));
+    Console::write(stderr, Shown::forTerminal(message) + QLatin1Char('\n'));
 }
 
 // Writes `text` to standard output: 0, or 1 with a message when not all of it got there.
 int answer(const QString &text)
 {
     if (const int error = Console::write(stdout, text)) {
-        complain(QStringLiteral("Не удалось записать в стандартный вывод (%1).").arg(FileSaving::systemError(error)));
+        complain(QStringLiteral("Не удалось записать в стандартный вывод (%1).").arg(Files::systemError(error)));
         return 1;
     }
     return 0;
@@ -58,13 +59,13 @@ std::optional<QString> filledIn(const QString &date)
 }
 
 // The report of `date` on standard output, or into `output` when it is set.
-int report(const QString &typed, const QString &name, const std::optional<QString> &output)
+int writeReport(const QString &typed, const QString &name, const std::optional<QString> &output)
 {
     const std::optional<QString> filled = filledIn(typed);
     const QString date = filled.value_or(typed);
     if (!filled) {
         complain(QStringLiteral("Неверная дата «%1»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.")
-                     .arg(FileSaving::quoted(typed)));
+                     .arg(Shown::text(typed, Shown::Quote)));
         return 2;
     }
     std::optional<ReportDocument::Format> format;
@@ -72,7 +73,7 @@ int report(const QString &typed, const QString &name, const std::optional<QStrin
         format = ReportDocument::formatOf(*output);
         if (!format) {
             complain(QStringLiteral("Неизвестный вид файла «%1»: отчёт записывается в файлы %2.")
-                         .arg(FileSaving::shownPath(*output), ReportDocument::knownExtensions()));
+                         .arg(Shown::path(*output), ReportDocument::knownExtensions()));
             return 2;
         }
     }
@@ -81,7 +82,7 @@ int report(const QString &typed, const QString &name, const std::optional<QStrin
     const ReportDocument report(date, tess::Calculate(date.toStdString()), name);
     // A terminal would act on the control characters a name may hold.
     if (!output)
-        return answer(FileSaving::forTerminal(report.toText()));
+        return answer(Shown::forTerminal(report.toText()));
     if (const std::optional<QString> error = report.save(*format, *output)) {
         complain(*error);
         return 1;
@@ -93,89 +94,47 @@ int report(const QString &typed, const QString &name, const std::optional<QStrin
 // index to end: nobody is kept waiting at a window.
 constexpr int BusyTimeoutMs = 5000;
 
-// The user's card index, opened for `opening`, or nullptr after saying why it cannot be used.
-std::unique_ptr<PeopleStore> openIndex(PeopleStore::Opening opening = PeopleStore::Opening::ForChanges)
+// The transfers of the user's card index, which each opens in `store` as it
+// needs it: an index not made yet is not made to be read.
+PeopleTransfer transferOf(std::unique_ptr<PeopleStore> &store)
 {
-    try {
-        return std::make_unique<PeopleStore>(PeopleStore::defaultPath(), BusyTimeoutMs, opening);
-    } catch (const PeopleError &e) {
-        complain(QString::fromUtf8(e.what()));
-        return nullptr;
-    }
+    return PeopleTransfer(PeopleStore::defaultPath(), [&store](PeopleStore::Opening opening) -> PeopleStore * {
+        const QFileInfo index(PeopleStore::defaultPath());
+        if (opening == PeopleStore::Opening::ForReading && !index.exists() && !index.isSymLink())
+            return nullptr;
+        store = std::make_unique<PeopleStore>(PeopleStore::defaultPath(), BusyTimeoutMs, opening);
+        return store.get();
+    });
 }
 
-// Whether the user's card index is there (or a link to it, whatever it leads to).
-bool indexIsThere()
+// 0 when a transfer was done, or 1 after saying why it was not.
+int told(const std::optional<QString> &failure)
 {
-    const QFileInfo index(PeopleStore::defaultPath());
-    return index.exists() || index.isSymLink();
-}
-
-// Refuses `file` as a target when it is the card index's own, made yet or not.
-bool isTheIndex(const QString &file)
-{
-    if (!PeopleStore::isOwnFile(PeopleStore::defaultPath(), file))
-        return false;
-    complain(QStringLiteral("«%1» — файл самой картотеки: записать в него нельзя.").arg(FileSaving::shownPath(file)));
-    return true;
-}
-
-// Saves `file` whole with `write`, after saying why when it cannot.
-int saveWith(const QString &file, const QString &what, const FileSaving::Writer &write)
-{
-    std::optional<QString> error;
-    try {
-        error = FileSaving::save(file, what, write);
-    } catch (const PeopleError &e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (error) {
-        complain(*error);
-        return 1;
-    }
-    return 0;
+    if (!failure)
+        return 0;
+    complain(*failure);
+    return 1;
 }
 
 // Everyone in the card index as a CSV table in `file`. A card index not made
 // yet gives a table of the header alone, and is not made; nor is one there changed.
 int exportPeople(const QString &file)
 {
-    if (isTheIndex(file))
-        return 1;
     std::unique_ptr<PeopleStore> store;
-    if (indexIsThere()) {
-        store = openIndex(PeopleStore::Opening::ForReading);
-        if (!store)
-            return 1;
-    }
-    return saveWith(file, QStringLiteral("людей картотеки"), [&store](QFile &out, const QString &) {
-        const auto piece = [&out](QByteArrayView bytes) { return FileSaving::writeAll(out, bytes); };
-        return store ? PeopleCsv::write(*store, piece) : piece(PeopleCsv::write(QList<Person>()));
-    });
+    return told(transferOf(store).exportTo(file));
 }
 
 // The people of the CSV table in `file` added to the card index, all in one
 // change. A bad row stops the import before anything is written, unless
-// `skipBadRows`. The table is read twice: once to check it, and once, when
-// it is to be added, to add its people.
+// `skipBadRows`.
 int importPeople(const QString &file, bool skipBadRows)
 {
-    const QString shown = FileSaving::shownPath(file);
-    const QString what = QStringLiteral("людей");
-    PeopleCsv::Survey survey;
-    {
-        FileSaving::Reading reading(file, what);
-        if (!reading.error())
-            survey = PeopleCsv::survey([&reading](char *into, qsizetype most) { return reading.read(into, most); });
-        if (reading.error()) {
-            complain(*reading.error());
-            return 1;
-        }
+    const PeopleTransfer::Survey survey = PeopleTransfer::survey(file);
+    if (survey.failure) {
+        complain(*survey.failure);
+        return survey.notATable ? 2 : 1;
     }
-    if (!survey.error.isEmpty()) {
-        complain(QStringLiteral("«%1»: %2").arg(shown, survey.error));
-        return 2;
-    }
+    const QString shown = Shown::path(file);
     for (const PeopleCsv::BadRow &bad : std::as_const(survey.badRows))
         complain(QStringLiteral("«%1», строка %2: %3").arg(shown).arg(bad.line).arg(bad.reason));
     if (survey.badRowCount > survey.badRows.size())
@@ -189,32 +148,14 @@ int importPeople(const QString &file, bool skipBadRows)
         return 2;
     }
 
-    const std::unique_ptr<PeopleStore> store = openIndex();
-    if (!store)
-        return 1;
-    FileSaving::Reading reading(file, what);
-    PeopleCsv::Added added;
-    try {
-        if (!reading.error())
-            added = PeopleCsv::import(
-                *store, [&reading](char *into, qsizetype most) { return reading.read(into, most); }, survey.checksum);
-    } catch (const PeopleError &e) {
-        complain(QString::fromUtf8(e.what()));
-        return 1;
-    }
-    if (reading.error()) {
-        complain(*reading.error());
-        return 1;
-    }
-    if (added.outcome != PeopleCsv::Added::Done) {
-        complain(QStringLiteral("Файл «%1» изменился, пока люди из него добавлялись: ничего не добавлено. "
-                                "Импортируйте его снова.")
-                     .arg(shown));
-        return 1;
-    }
+    std::unique_ptr<PeopleStore> store;
+    const PeopleTransfer::Added added = transferOf(store).importFrom(file, survey);
+    if (added.outcome != PeopleTransfer::Added::Done)
+        return told(added.failure);
     QString said;
-    for (const PeopleCsv::Noted &noted : std::as_const(added.otherNotes))
-        said += QStringLiteral("«%1», строка %2: %3\n").arg(shown).arg(noted.line).arg(PeopleCsv::described(noted));
+    for (const PeopleTransfer::Noted &noted : std::as_const(added.otherNotes))
+        said +=
+            QStringLiteral("«%1», строка %2: %3\n").arg(shown).arg(noted.line).arg(PeopleTransfer::described(noted));
     if (added.counts.otherNote > added.otherNotes.size())
         said += QStringLiteral("«%1»: и ещё людей с другой заметкой: %2.\n")
                     .arg(shown)
@@ -226,31 +167,15 @@ int importPeople(const QString &file, bool skipBadRows)
                 .arg(added.counts.repeated)
                 .arg(added.counts.otherNote)
                 .arg(survey.badRowCount);
-    return answer(FileSaving::forTerminal(said));
+    return answer(Shown::forTerminal(said));
 }
 
 // A copy of the card index in `file`, taken while other programs may be
 // changing it; the index itself is not changed.
 int backupPeople(const QString &file)
 {
-    if (isTheIndex(file))
-        return 1;
-    if (!indexIsThere()) {
-        complain(QStringLiteral("Картотеки «%1» ещё нет: копировать нечего.")
-                     .arg(FileSaving::shownPath(PeopleStore::defaultPath())));
-        return 1;
-    }
-    const std::unique_ptr<PeopleStore> store = openIndex(PeopleStore::Opening::ForReading);
-    if (!store)
-        return 1;
-    try {
-        store->requireCopyable();
-    } catch (const PeopleError &e) {
-        complain(QString::fromUtf8(e.what()));
-        return 1;
-    }
-    return saveWith(file, QStringLiteral("копию картотеки"),
-                    [&store](QFile &, const QString &path) { return store->copyInto(path); });
+    std::unique_ptr<PeopleStore> store;
+    return told(transferOf(store).copyTo(file));
 }
 
 } // namespace
@@ -329,8 +254,8 @@ std::optional<int> run(const QStringList &arguments)
         parser.process(arguments);
 
     if (!parser.positionalArguments().isEmpty()) {
-        complain(
-            QStringLiteral("Лишний аргумент «%1».").arg(FileSaving::quoted(parser.positionalArguments().constFirst())));
+        complain(QStringLiteral("Лишний аргумент «%1».")
+                     .arg(Shown::text(parser.positionalArguments().constFirst(), Shown::Quote)));
         return 2;
     }
     // Each option once, and a file named by each that names one.
@@ -369,8 +294,8 @@ std::optional<int> run(const QStringList &arguments)
         return backupPeople(parser.value(backupOption));
     if (!parser.isSet(reportOption))
         return std::nullopt;
-    return report(parser.value(reportOption), parser.value(nameOption),
-                  parser.isSet(outputOption) ? std::optional(parser.value(outputOption)) : std::nullopt);
+    return writeReport(parser.value(reportOption), parser.value(nameOption),
+                       parser.isSet(outputOption) ? std::optional(parser.value(outputOption)) : std::nullopt);
 }
 
 } // namespace CommandLine

@@ -1,5 +1,7 @@
 // The program's command line: --report writes a date's report without opening
-// a window; --help and --version answer as Qt programs do.
+// a window; --export-people, --import-people and --backup-people present what
+// the card index's transfers (people/PeopleTransfer) did; --help and
+// --version answer as Qt programs do.
 #pragma once
 
 #include <QStringList>

@@ -1,19 +1,20 @@
 // The card index's people to a CSV table and back: everyone exported from an
 // index of many people, then imported into an empty index, as the window and
-// the command line do it (the table checked in one reading, its people added
-// in a second); exported again, the new index gives the same table.
+// the command line do it, through PeopleTransfer (the table checked in one
+// reading, its people added in a second); exported again, the new index
+// gives the same table.
 //
 //   bench_people_csv [PEOPLE]   (1,000,000 by default)
 //
 // Nothing holds all the people at once: the peak memory it reports, the
 // process's own (as `/usr/bin/time -v` shows it), is the import's.
-#include "people/PeopleCsv.h"
 #include "people/PeopleStore.h"
-#include "report/FileSaving.h"
+#include "people/PeopleTransfer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -61,12 +62,10 @@ double peakMb()
     return double(usage.ru_maxrss) / 1024;
 }
 
-// Exports everyone in `store` to the table at `path`; an error message, or none.
-std::optional<QString> exportTo(const PeopleStore &store, const QString &path)
+// The transfers of the index `store`, opened already.
+PeopleTransfer transferOf(PeopleStore &store)
 {
-    return FileSaving::save(path, "people", [&store](QFile &file, const QString &) {
-        return PeopleCsv::write(store, [&file](QByteArrayView bytes) { return FileSaving::writeAll(file, bytes); });
-    });
+    return PeopleTransfer(store.path(), [&store](PeopleStore::Opening) { return &store; });
 }
 
 // Whether the files at `a` and `b` hold the same bytes, read a megabyte at a time.
@@ -104,7 +103,7 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         qint64 cpu = cpuMs();
-        if (const std::optional<QString> error = exportTo(full, table)) {
+        if (const std::optional<QString> error = transferOf(full).exportTo(table)) {
             std::fprintf(stderr, "%s\n", qPrintable(*error));
             return 1;
         }
@@ -114,25 +113,19 @@ int main(int argc, char *argv[])
         PeopleStore empty(dir.filePath("empty.sqlite"));
         timer.restart();
         cpu = cpuMs();
-        PeopleCsv::Survey survey;
-        {
-            FileSaving::Reading reading(table, "people");
-            survey = PeopleCsv::survey([&reading](char *into, qsizetype most) { return reading.read(into, most); });
-        }
-        FileSaving::Reading reading(table, "people");
-        const PeopleCsv::Added added = PeopleCsv::import(
-            empty, [&reading](char *into, qsizetype most) { return reading.read(into, most); }, survey.checksum);
+        const PeopleTransfer::Survey survey = PeopleTransfer::survey(table);
+        const PeopleTransfer::Added added = transferOf(empty).importFrom(table, survey);
         const qint64 importedMs = timer.elapsed(), importedCpu = cpuMs() - cpu;
         const double importMb = peakMb();
 
         const QString again = dir.filePath("again.csv");
-        if (const std::optional<QString> error = exportTo(empty, again)) {
+        if (const std::optional<QString> error = transferOf(empty).exportTo(again)) {
             std::fprintf(stderr, "%s\n", qPrintable(*error));
             return 1;
         }
-        const bool same = survey.error.isEmpty() && survey.badRowCount == 0 && added.outcome == PeopleCsv::Added::Done
+        const bool same = !survey.failure && survey.badRowCount == 0 && added.outcome == PeopleTransfer::Added::Done
                           && added.counts.added == count && sameBytes(table, again);
-        std::printf("%d people, a table of %.1f MB\n", count, double(reading.size()) / (1024 * 1024));
+        std::printf("%d people, a table of %.1f MB\n", count, double(QFileInfo(table).size()) / (1024 * 1024));
         std::printf("export: %lld ms, %lld ms of processor time (goal: under 5000 for 100,000 people)\n",
                     static_cast<long long>(exported), static_cast<long long>(exportedCpu));
         std::printf("import into an empty index, checked and added: %lld ms, %lld ms of processor time (goal: under "

@@ -41,13 +41,10 @@ public:
     //
     // The model narrows the list itself, not a QSortFilterProxyModel over
     // the folded text: with 100,000 people a keystroke is to show the new
-    // list within 16 ms (bench_people), and a proxy missed that. Its
-    // setFilterFixedString() took 1.6 to 2.9 s at the first letter, taking
-    // the rows out run by run; a proxy that looks at every row anew at each
-    // letter (invalidate()) took a median 9.2 ms a keystroke, its slowest
-    // over 16 ms in 10 runs of 19 (up to 41 ms). This takes a median 5.6 ms,
-    // its slowest over 16 ms in 2 runs of 19 (up to 20 ms, on a busy
-    // machine): a longer text looks only at those already listed.
+    // list within a frame (bench_people's goal, which it reports against),
+    // and a proxy missed that, both taking the rows out run by run
+    // (setFilterFixedString()) and looking at every row anew at each letter
+    // (invalidate()). Here a longer text looks only at those already listed.
     void setFilter(const QString &text);
 
     const Person &person(int row) const;

@@ -1,8 +1,8 @@
 // The card index store. Values always reach SQLite as bound parameters.
 #include "PeopleStore.h"
-#include "PeopleStoreSystem.h"
 
 #include "PersonRules.h"
+#include "files/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,16 +92,6 @@ QString failureMessage(const QString &path, const QSqlError &error)
     }
 }
 
-using PeopleStoreSystem::Kind;
-using PeopleStoreSystem::Place;
-
-Kind kindOf(const QFileInfo &info)
-{
-    if (info.isDir())
-        return {QStringLiteral("папка"), QStringLiteral("папку")};
-    return PeopleStoreSystem::specialKindOf(info.absoluteFilePath());
-}
-
 // Refuses a path that holds anything but a regular file, or a link to one,
 // before SQLite opens it: SQLite would read a device or wait on a pipe, and
 // make its journal beside whatever the path leads to.
@@ -117,22 +107,12 @@ void requireRegularFile(const QString &path)
         return;
     } else if (info.isSymLink()) {
         what = QStringLiteral("ссылка на %1 «%2»")
-                   .arg(kindOf(info).linkedTo, QDir::toNativeSeparators(info.canonicalFilePath()));
+                   .arg(Files::linkedKindName(Files::kindOf(path)), QDir::toNativeSeparators(info.canonicalFilePath()));
     } else {
-        what = kindOf(info).itself;
+        what = Files::kindName(Files::kindOf(path));
     }
     throw PeopleError(
         QStringLiteral("Картотекой может быть только обычный файл, а «%1» — %2.").arg(fileName(path), what));
-}
-
-// The path a symbolic link at `path` leads to, followed link by link, to a
-// file that is not there yet too; `path` itself when it is no link.
-QString followLinks(const QString &path)
-{
-    QFileInfo info(path);
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.filePath();
 }
 
 // Whether SQLite's write-ahead log of `file` is there: another program has
@@ -554,8 +534,8 @@ std::optional<PeopleStore::Imported> PeopleStore::import(const Next &next, const
         // import are the import's own.
         const qint64 before = single(QStringLiteral("SELECT coalesce(max(id), 0) FROM person")).toLongLong();
         // Values bound by name: bound by place, Qt writes each place's name
-        // anew at every binding, and the import took 25 % more instructions
-        // (callgrind, 20,000 people).
+        // anew at every binding, which weighs on an import of many people
+        // (bench_people_csv times one).
         QSqlQuery find = prepared(db, path_,
                                   QStringLiteral("SELECT id, note FROM person WHERE name_key = :key AND name = :name"
                                                  " AND birth_date = :date LIMIT 1"));
@@ -638,24 +618,24 @@ void PeopleStore::requireCopyable() const
     }
 }
 
-int PeopleStore::copyInto(const QString &file) const
+std::optional<QString> PeopleStore::copyInto(const QString &file) const
 {
     requireCopyable();
     QSqlQuery query = prepared(QSqlDatabase::database(connection_, false), path_, QStringLiteral("VACUUM INTO ?"));
     query.addBindValue(file);
     if (query.exec())
-        return 0;
-    // What SQLite met writing the copy is said of the copy's file; what it
-    // met reading the index, of the index.
+        return std::nullopt;
+    // What SQLite met writing the copy is said of the copy's file, in the
+    // words of the system's errors; what it met reading the index, of the index.
     switch (query.lastError().nativeErrorCode().toInt() & 0xff) {
     case Full:
-        return ENOSPC;
+        return Files::systemError(ENOSPC);
     case IoError:
-        return EIO;
+        return Files::systemError(EIO);
     case CantOpen:
     case Perm:
     case ReadOnly:
-        return EACCES;
+        return Files::systemError(EACCES);
     default:
         throw PeopleError(failureMessage(path_, query.lastError()));
     }
@@ -664,15 +644,15 @@ int PeopleStore::copyInto(const QString &file) const
 bool PeopleStore::isOwnFile(const QString &index, const QString &path)
 {
     // SQLite keeps its files beside the file a link leads to.
-    const QString own = followLinks(index);
-    const std::optional<Place> target = PeopleStoreSystem::placeOf(followLinks(path));
+    const QString own = Files::followLinks(index);
+    const std::optional<Files::Identity> target = Files::identityOf(path);
     for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
         const QString ownFile = own + QLatin1String(suffix);
-        const std::optional<Place> place = PeopleStoreSystem::placeOf(ownFile);
+        const std::optional<Files::Identity> identity = Files::identityOf(ownFile);
         // Where neither can be looked at, by their paths.
-        if (place && target ? *place == *target
-                            : QDir::cleanPath(QFileInfo(ownFile).absoluteFilePath())
-                                  == QDir::cleanPath(QFileInfo(followLinks(path)).absoluteFilePath()))
+        if (identity && target ? *identity == *target
+                               : QDir::cleanPath(QFileInfo(ownFile).absoluteFilePath())
+                                     == QDir::cleanPath(QFileInfo(Files::followLinks(path)).absoluteFilePath()))
             return true;
     }
     return false;

@@ -147,11 +147,11 @@ public:
     // Writes a copy of the whole index into `file`, an empty file, as a card
     // index file that this program opens: taken by SQLite in one read
     // transaction, so that it holds the index as it was at one moment while
-    // other programs go on changing it. Returns 0, or the errno value that
-    // says why `file` could not be written (ENOSPC for a full disk); raises
-    // PeopleError when the index cannot be read. A read-only index is refused
-    // as it is for changes.
-    int copyInto(const QString &file) const;
+    // other programs go on changing it. Returns none, or why `file` could
+    // not be written, in Russian (a full disk, say); raises PeopleError when
+    // the index cannot be read. A read-only index is refused as it is for
+    // changes.
+    std::optional<QString> copyInto(const QString &file) const;
     // Raises PeopleError when copyInto() would refuse the index.
     void requireCopyable() const;
     // Whether `path` is the file of the index at `index`, or one SQLite keeps

@@ -1,6 +1,8 @@
 // What the card index keeps of a person.
 #include "PersonRules.h"
 
+#include "files/Shown.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QStringList>
@@ -13,7 +15,8 @@ namespace {
 
 QString badShape(const QString &text)
 {
-    return QStringLiteral("Неверная дата «%1»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.").arg(shown(text));
+    return QStringLiteral("Неверная дата «%1»: нужна дата вида ДД.ММ.ГГГГ, например 25.05.1983.")
+        .arg(Shown::text(text, Shown::Field));
 }
 
 // The number a day's or a month's places hold, a blank taken for a leading
@@ -50,22 +53,6 @@ std::optional<QString> notInTheCalendar(int day, int month, int year)
 
 } // namespace
 
-QString shown(QStringView text)
-{
-    constexpr qsizetype Longest = 60;
-    QString s = text.left(Longest).toString();
-    if (s.size() < text.size()) {
-        if (s.back().isHighSurrogate())
-            s.chop(1);
-        s += QChar(0x2026);
-    }
-    for (QChar &c : s) {
-        if (c.category() == QChar::Other_Control)
-            c = QChar::ReplacementCharacter;
-    }
-    return s;
-}
-
 QString tidyName(const QString &name)
 {
     return name.simplified();
@@ -93,7 +80,8 @@ Date readDate(const QString &text)
         const int day = digitsValue(text, 0, 2), month = digitsValue(text, 3, 5), year = digitsValue(text, 6, 10);
         if (day >= 0 && month >= 0 && year >= 0) {
             if (const std::optional<QString> why = notInTheCalendar(day, month, year))
-                return {{}, QStringLiteral("Даты «%1» нет в календаре: %2.").arg(shown(text), *why)};
+                return {{},
+                        QStringLiteral("Даты «%1» нет в календаре: %2.").arg(Shown::text(text, Shown::Field), *why)};
             return {text, {}};
         }
     }
@@ -120,12 +108,12 @@ Date readDate(const QString &text)
         return {{},
                 QStringLiteral("Неверная дата «%1»: год записан двумя цифрами, и какой это век, не ясно. Нужен год из "
                                "четырёх цифр, например 25.05.1983 (в таблице — формат даты ДД.ММ.ГГГГ).")
-                    .arg(shown(text))};
+                    .arg(Shown::text(text, Shown::Field))};
     }
     if (day < 0 || month < 0)
         return {{}, badShape(text)};
     if (const std::optional<QString> why = notInTheCalendar(day, month, year))
-        return {{}, QStringLiteral("Даты «%1» нет в календаре: %2.").arg(shown(text), *why)};
+        return {{}, QStringLiteral("Даты «%1» нет в календаре: %2.").arg(Shown::text(text, Shown::Field), *why)};
     return {QStringLiteral("%1.%2.%3")
                 .arg(day, 2, 10, QLatin1Char('0'))
                 .arg(month, 2, 10, QLatin1Char('0'))

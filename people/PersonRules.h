@@ -6,7 +6,6 @@
 #include "PeopleStore.h"
 
 #include <QString>
-#include <QStringView>
 
 #include <optional>
 
@@ -33,10 +32,6 @@ struct Date
     QString reason; // when it is not, in Russian
 };
 Date readDate(const QString &text);
-
-// `text` as a message quotes a field: control characters as U+FFFD, so that
-// the message stays on one line, and when long, its start and "…".
-QString shown(QStringView text);
 
 // Why the card index does not keep `name`, tidied, or the note `note`, in
 // Russian; none when it does.

@@ -1,9 +1,9 @@
 // The report of one date, and its three ways of being written out.
 #include "ReportDocument.h"
 
+#include "files/Files.h"
 #include "readings/Readings.h"
 
-#include "FileSaving.h"
 #include "Program.h"
 
 #include <QBuffer>
@@ -314,5 +314,5 @@ QByteArray ReportDocument::encoded(Format format) const
 
 std::optional<QString> ReportDocument::save(Format format, const QString &path) const
 {
-    return FileSaving::save(encoded(format), path, QStringLiteral("отчёт"));
+    return Files::save(encoded(format), path, QStringLiteral("отчёт"));
 }

@@ -44,7 +44,7 @@ public:
     QByteArray encoded(Format format) const;
 
     // Writes the report to `path` in `format`, whole or not at all, as
-    // FileSaving::save() writes. Returns the error message, or none.
+    // Files::save() writes. Returns the error message, or none.
     std::optional<QString> save(Format format, const QString &path) const;
 
     // The extension of a file in `format`, without the dot: "txt", "html" or "pdf".

@@ -10,7 +10,7 @@
 // With --import CSV, it adds the people of the CSV table to the file at PATH
 // in one import, printing how many are done as it goes ("done N", the first
 // once the import holds the write lock), and "imported" after the commit.
-#include "people/PeopleCsv.h"
+#include "CsvTable.h"
 #include "people/PeopleStore.h"
 
 #include <QCoreApplication>
@@ -48,7 +48,7 @@ int import(const QString &path, const QString &table)
         std::fputs("cannot read the table\n", stderr);
         return 1;
     }
-    const QList<Person> people = PeopleCsv::peopleOf(PeopleCsv::read(file.readAll()));
+    const QList<Person> people = CsvTable::peopleOf(CsvTable::read(file.readAll()));
     try {
         PeopleStore store(path, 10000);
         store.import(people, [](qsizetype done) {

@@ -3,7 +3,7 @@
 #include "BoxWatcher.h"
 #include "PeopleFixture.h"
 #include "app/Application.h"
-#include "people/PeopleCsv.h"
+#include "people/PeopleCsvWriter.h"
 #include "people/PeopleModel.h"
 #include "people/PeopleStore.h"
 #include "people/PersonRules.h"

@@ -1,6 +1,7 @@
 // The card index's CSV table: what is written, byte for byte, what is read
 // back, and what is refused, with the line and the reason.
-#include "people/PeopleCsv.h"
+#include "CsvTable.h"
+#include "people/PeopleCsvWriter.h"
 #include "people/PersonRules.h"
 
 #include <QBuffer>
@@ -20,7 +21,7 @@ const QByteArray Header = Bom + "Имя,Дата рождения,Заметка
 
 // What read() gave, one line each, so that a failure shows where it differs:
 // "error: …", "2: name | date | note" and "bad 3: reason".
-QStringList described(const PeopleCsv::Table &table)
+QStringList described(const CsvTable::Table &table)
 {
     QStringList lines;
     if (!table.error.isEmpty())
@@ -190,7 +191,7 @@ private slots:
         QFETCH(QByteArray, written);
         QCOMPARE(PeopleCsv::write({{0, field, "01.01.2000", field}}),
                  Header + written + ",01.01.2000," + written + "\r\n");
-        const PeopleCsv::Table table = PeopleCsv::read(Header + written + ",01.01.2000," + written + "\r\n");
+        const CsvTable::Table table = CsvTable::read(Header + written + ",01.01.2000," + written + "\r\n");
         QCOMPARE(described(table), QStringList {QString("2: %1 | 01.01.2000 | %1").arg(field)});
     }
 
@@ -237,8 +238,8 @@ private slots:
                                     {0, "Имя", "01.01.2000", text},
                                     {0, text, text, text},
                                     {0, "После", "02.02.2002", ""}};
-        const PeopleCsv::Table table = PeopleCsv::read(PeopleCsv::write(people));
-        PeopleCsv::Table problems = table;
+        const CsvTable::Table table = CsvTable::read(PeopleCsv::write(people));
+        CsvTable::Table problems = table;
         problems.people.clear();
         QCOMPARE(described(problems), QStringList {});
         QCOMPARE(table.people.size(), people.size());
@@ -333,7 +334,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, people);
-        QCOMPARE(described(PeopleCsv::read(bytes)), people);
+        QCOMPARE(described(CsvTable::read(bytes)), people);
     }
 
     void pieceEnds_data()
@@ -363,7 +364,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, name);
-        const PeopleCsv::Table table = PeopleCsv::read(bytes);
+        const CsvTable::Table table = CsvTable::read(bytes);
         QCOMPARE(table.error, QString());
         QCOMPARE(table.badRows, QList<PeopleCsv::BadRow>());
         QVERIFY(table.people.size() > 1000);
@@ -460,7 +461,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
-        QCOMPARE(described(PeopleCsv::read(bytes)), QStringList {"error: " + error});
+        QCOMPARE(described(CsvTable::read(bytes)), QStringList {"error: " + error});
     }
 
     // Records that cannot be read are set apart with the line they start
@@ -494,7 +495,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, rows);
-        QCOMPARE(described(PeopleCsv::read(bytes)), rows);
+        QCOMPARE(described(CsvTable::read(bytes)), rows);
     }
 
     // What the card index keeps of a person, for the person dialog, an import

@@ -1,14 +1,18 @@
 // The card index's people in and out: export and import through the store
 // and the CSV table, and the program's command line on the user's index
 // (the user's data folder pointed at the test's folder), with its copy.
+#include "CsvTable.h"
 #include "PeopleFixture.h"
-#include "people/PeopleCsv.h"
+#include "people/PeopleCsvWriter.h"
 #include "people/PeopleStore.h"
+#include "people/PeopleTransfer.h"
 #include "people/PersonRules.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -295,12 +299,12 @@ private slots:
         seed(people);
         const QByteArray bytes = PeopleCsv::write(PeopleStore(index()).all());
 
-        PeopleCsv::Table table = PeopleCsv::read(bytes);
+        CsvTable::Table table = CsvTable::read(bytes);
         QCOMPARE(table.error, QString());
-        PeopleCsv::checkRows(table);
+        CsvTable::checkRows(table);
         QCOMPARE(table.badRows, QList<PeopleCsv::BadRow>());
         PeopleStore empty(file("empty/people.sqlite"));
-        QCOMPARE(*empty.import(PeopleCsv::peopleOf(table)), (PeopleStore::Imported {2, 0}));
+        QCOMPARE(*empty.import(CsvTable::peopleOf(table)), (PeopleStore::Imported {2, 0}));
         QCOMPARE(withoutIds(empty.all()), stored());
     }
 
@@ -699,6 +703,82 @@ private slots:
         QCOMPARE(namesIn(file("tessarion")), QStringList {"people.sqlite"});
     }
 
+    void anotherDiskNumberedAlike_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("export") << "--export-people";
+        QTest::newRow("copy") << "--backup-people";
+    }
+
+    // Another disk may number its files as the index's disk does (two tmpfs
+    // give their first files the same numbers): a file there of the index's
+    // own number is another file, and a table or a copy replaces it.
+    void anotherDiskNumberedAlike()
+    {
+        QFETCH(QString, option);
+        if (!mount(file("tessarion"), 1024) || !mount(file("stick"), 1024))
+            QSKIP("a small disk cannot be mounted here (it needs the superuser)");
+        seed(neighbours());
+        struct stat index = {};
+        QCOMPARE(::stat(QFile::encodeName(this->index()).constData(), &index), 0);
+        QString alike;
+        for (int i = 0; i < 100 && alike.isEmpty(); ++i) {
+            const QString name = file(QStringLiteral("stick/%1").arg(i));
+            writeFile(QStringLiteral("stick/%1").arg(i), "what was there\n");
+            struct stat made = {};
+            QCOMPARE(::stat(QFile::encodeName(name).constData(), &made), 0);
+            QVERIFY(made.st_dev != index.st_dev);
+            if (made.st_ino == index.st_ino)
+                alike = name;
+        }
+        if (alike.isEmpty())
+            QSKIP("this system numbers the files of two disks apart");
+        const QStringList before = state();
+        const Run r = run({option, alike});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QVERIFY(contents(alike) != "what was there\n");
+        QCOMPARE(state(), before);
+    }
+
+    // The same for a file not made yet, told by its folder: the folders at
+    // which two file systems are mounted often have the same number.
+    void newFileOnAnotherMountNumberedAlike()
+    {
+        QFile table("/proc/self/mountinfo");
+        if (!table.open(QIODevice::ReadOnly))
+            QSKIP("this system does not list its mounts");
+        // Each mount's folder by its number: the first of that number and device.
+        QHash<quint64, QPair<QString, quint64>> byNumber;
+        QString first, second;
+        for (const QByteArray &line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() < 5)
+                continue;
+            // Spaces and the like in a path are written as octal escapes.
+            QByteArray path = fields[4];
+            path.replace("\\040", " ").replace("\\011", "\t").replace("\\012", "\n").replace("\\134", "\\");
+            const QString folder = QFile::decodeName(path);
+            struct stat status = {};
+            if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode)
+                || QFileInfo::exists(folder + "/people.sqlite"))
+                continue;
+            const auto known = byNumber.constFind(status.st_ino);
+            if (known == byNumber.constEnd()) {
+                byNumber.insert(status.st_ino, {folder, status.st_dev});
+            } else if (known->second != status.st_dev) {
+                first = known->first;
+                second = folder;
+                break;
+            }
+        }
+        if (first.isEmpty())
+            QSKIP("no two mounted file systems here give their folders the same number");
+        QVERIFY(PeopleStore::isOwnFile(first + "/people.sqlite", first + "/people.sqlite"));
+        QVERIFY2(!PeopleStore::isOwnFile(first + "/people.sqlite", second + "/people.sqlite"),
+                 qPrintable(first + " and " + second));
+    }
+
     // The copy is made beside its place, not in the temporary folder: on a
     // temporary folder of 100 KiB a copy of a larger index is made.
     void copyNeedsNoTemporaryFolder()
@@ -1069,10 +1149,10 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("outcome");
-        QTest::newRow("the same bytes") << "same" << int(PeopleCsv::Added::Done);
-        QTest::newRow("another person added meanwhile") << "changed" << int(PeopleCsv::Added::Changed);
-        QTest::newRow("a row changed, as long as before") << "same size" << int(PeopleCsv::Added::Changed);
-        QTest::newRow("unreadable half way") << "failing" << int(PeopleCsv::Added::Failed);
+        QTest::newRow("the same bytes") << "same" << int(PeopleTransfer::Added::Done);
+        QTest::newRow("another person added meanwhile") << "changed" << int(PeopleTransfer::Added::Changed);
+        QTest::newRow("a row changed, as long as before") << "same size" << int(PeopleTransfer::Added::Changed);
+        QTest::newRow("unreadable half way") << "failing" << int(PeopleTransfer::Added::Failed);
     }
 
     // A table is read once to be checked and once to be added: when the
@@ -1103,10 +1183,11 @@ private slots:
                 return size;
             };
         };
-        const PeopleCsv::Survey survey = PeopleCsv::survey(sourceOf(checked, false));
+        const PeopleTransfer::Survey survey = PeopleTransfer::survey(sourceOf(checked, false));
         QCOMPARE(survey.people, people.size());
         PeopleStore store(index());
-        const PeopleCsv::Added added = PeopleCsv::import(store, sourceOf(given, source == "failing"), survey.checksum);
+        const PeopleTransfer::Added added =
+            PeopleTransfer::import(store, sourceOf(given, source == "failing"), survey.checksum);
         QCOMPARE(int(added.outcome), outcome);
         QCOMPARE(store.all().size(), neighbours().size() + (source == "same" ? people.size() : 0));
     }
@@ -1124,16 +1205,17 @@ private slots:
             at += size;
             return size;
         };
-        const PeopleCsv::Survey survey = PeopleCsv::survey(source);
+        const PeopleTransfer::Survey survey = PeopleTransfer::survey(source);
         QCOMPARE(survey.badRowCount, 200000);
         PeopleStore store(index());
         int askedHalfWay = 0;
-        const PeopleCsv::Added added = PeopleCsv::import(store, source, survey.checksum, [&](qint64 bytesRead) {
-            askedHalfWay += bytesRead > table.size() / 4 && bytesRead < table.size() ? 1 : 0;
-            return askedHalfWay == 0;
-        });
+        const PeopleTransfer::Added added =
+            PeopleTransfer::import(store, source, survey.checksum, [&](qint64 bytesRead) {
+                askedHalfWay += bytesRead > table.size() / 4 && bytesRead < table.size() ? 1 : 0;
+                return askedHalfWay == 0;
+            });
         QCOMPARE(askedHalfWay, 1);
-        QCOMPARE(int(added.outcome), int(PeopleCsv::Added::Cancelled));
+        QCOMPARE(int(added.outcome), int(PeopleTransfer::Added::Cancelled));
         QCOMPARE(byName(stored()), byName(neighbours()));
     }
 

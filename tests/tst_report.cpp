@@ -6,7 +6,6 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "readings/Readings.h"
-#include "report/FileSaving.h"
 #include "report/ReportDocument.h"
 #include "ui/DateEdit.h"
 #include "ui/ReportWindow.h"
@@ -418,21 +417,6 @@ private slots:
         QCOMPARE(r.out, run({"--report", date}).out);
     }
 
-    // Every reason a system call gives a message is in Russian, with no
-    // words of the system's own, in whatever language they would be.
-    void systemErrorsInRussian()
-    {
-        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
-        for (int error = 1; error < 134; ++error) {
-            const QString reason = FileSaving::systemError(error);
-            QVERIFY2(!reason.isEmpty() && !reason.contains(latin),
-                     qPrintable(QString("%1: %2").arg(error).arg(reason)));
-        }
-        QCOMPARE(FileSaving::systemError(ENXIO), "нет такого устройства");
-        QCOMPARE(FileSaving::systemError(EAGAIN), "файл не готов отдать данные сейчас");
-        QCOMPARE(FileSaving::systemError(EHOSTDOWN), "ошибка системы № 112");
-    }
-
     // A bad date, an unknown extension or a place that cannot be written:
     // the status, a message on standard error, and nothing touched.
     void commandLineFailures_data()
@@ -761,29 +745,6 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QVERIFY(old.readAll().startsWith("Дата рождения 25.05.1983\n"));
         QCOMPARE(filesIn(dir.filePath("kept")), QStringList {"report.txt"});
-    }
-
-    // How messages quote what was typed: visible, and short.
-    void quoted_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("plain") << "/home/ivan/отчёт.pdf"
-                               << "/home/ivan/отчёт.pdf";
-        QTest::newRow("controls, line breaks too") << "a\nb\tc\x1b"
-                                                   << "a␊b␉c␛";
-        QTest::newRow("120 characters, whole") << QString(120, 'x') << QString(120, 'x');
-        QTest::newRow("121 characters") << QString(50, 'a') + "bb" + QString(69, 'c')
-                                        << QString(50, 'a') + "…" + QString(69, 'c');
-        // A character outside the basic plane is never cut in two.
-        QTest::newRow("pairs at the cuts")
-            << "x" + QString("😀").repeated(100) << "x" + QString("😀").repeated(24) + "…" + QString("😀").repeated(34);
-    }
-    void quoted()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, shown);
-        QCOMPARE(FileSaving::quoted(text), shown);
     }
 
     // Файл → Отчёт… (Ctrl+R) can be chosen in the Computed state only.

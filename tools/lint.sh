@@ -36,7 +36,7 @@ fi
 echo "== Static analysis"
 # The files of another system (…Windows.cpp) are checked with that system's
 # build, when there is one (tools/windows.sh makes build-windows).
-mapfile -t units < <(tracked 'core/*.cpp' 'readings/*.cpp' 'report/*.cpp' 'people/*.cpp' 'ui/*.cpp' 'app/*.cpp')
+mapfile -t units < <(tracked 'core/*.cpp' 'readings/*.cpp' 'files/*.cpp' 'report/*.cpp' 'people/*.cpp' 'ui/*.cpp' 'app/*.cpp')
 mapfile -t windows < <(printf '%s\n' "${units[@]}" | grep 'Windows\.cpp$' || true)
 mapfile -t units < <(printf '%s\n' "${units[@]}" | grep -v 'Windows\.cpp$')
 if ! printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null; then

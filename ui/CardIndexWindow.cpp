@@ -4,10 +4,10 @@
 #include "Desktop.h"
 #include "ErrorBox.h"
 #include "PersonDialog.h"
-#include "people/PeopleCsv.h"
+#include "files/Shown.h"
 #include "people/PeopleModel.h"
+#include "people/PeopleTransfer.h"
 #include "people/PersonRules.h"
-#include "report/FileSaving.h"
 #include "ui_CardIndexWindow.h"
 
 #include <QDate>
@@ -39,8 +39,7 @@ namespace {
 // A name as a message quotes it, a very long one cut short.
 QString quoted(const QString &name)
 {
-    constexpr int Longest = 80;
-    return QStringLiteral("«%1»").arg(name.size() > Longest ? name.left(Longest) + QChar(0x2026) : name);
+    return QStringLiteral("«%1»").arg(Shown::text(name, Shown::Name));
 }
 
 // The folder a file dialog starts in: the documents folder, or the home
@@ -55,14 +54,14 @@ QDir startingFolder()
 
 // Lists the rows of `file` that cannot be added, and asks whether to add
 // the others (when there are any). Returns whether to go on.
-bool askAboutBadRows(QWidget *parent, const QString &file, const PeopleCsv::Survey &survey)
+bool askAboutBadRows(QWidget *parent, const QString &file, const PeopleTransfer::Survey &survey)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("BadRowsDialog"));
     dialog.setWindowTitle(QStringLiteral("Строки с ошибками"));
     auto *layout = new QVBoxLayout(&dialog);
     QString text = QStringLiteral("В файле «%1» строк, которые нельзя добавить в картотеку: %2.")
-                       .arg(FileSaving::shownPath(file))
+                       .arg(Shown::path(file))
                        .arg(survey.badRowCount);
     text += survey.people == 0
                 ? QStringLiteral(" Других людей в нём нет, добавлять некого.")
@@ -79,7 +78,7 @@ bool askAboutBadRows(QWidget *parent, const QString &file, const PeopleCsv::Surv
     list->setResizeMode(QListView::Adjust);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const PeopleCsv::BadRow &bad : survey.badRows)
-        list->addItem(QStringLiteral("Строка %1: %2").arg(bad.line).arg(FileSaving::quoted(bad.reason)));
+        list->addItem(QStringLiteral("Строка %1: %2").arg(bad.line).arg(Shown::text(bad.reason, Shown::Quote)));
     if (survey.badRowCount > survey.badRows.size())
         list->addItem(QStringLiteral("И ещё строк с ошибками: %1.").arg(survey.badRowCount - survey.badRows.size()));
     list->setCurrentRow(0);
@@ -103,30 +102,16 @@ bool askAboutBadRows(QWidget *parent, const QString &file, const PeopleCsv::Surv
     return dialog.exec() == QDialog::Accepted && survey.people > 0;
 }
 
-// What the look through an import's file found, and why it could not be read.
-struct TableRead
-{
-    std::optional<QString> unreadable; // the file's reading failed, saying why
-    PeopleCsv::Survey survey;
-};
-
 // Reads and checks the table at `file`, showing over `window` that it is
 // being read; nullptr when the user cancelled. A table of tens of megabytes
 // takes seconds: it is read away from the window, which meanwhile answers.
-std::shared_ptr<const TableRead> readTable(QWidget *window, const QString &title, const QString &file)
+std::shared_ptr<const PeopleTransfer::Survey> readTable(QWidget *window, const QString &title, const QString &file)
 {
-    auto read = std::make_shared<TableRead>();
+    auto survey = std::make_shared<PeopleTransfer::Survey>();
     // Told to stop when the reading is cancelled, it ends soon on its own.
     auto stop = std::make_shared<std::atomic<bool>>(false);
-    QThread *reader = QThread::create([read, stop, file] {
-        FileSaving::Reading reading(file, QStringLiteral("людей"));
-        if (!reading.error()) {
-            read->survey =
-                PeopleCsv::survey([&reading](char *into, qsizetype most) { return reading.read(into, most); },
-                                  [&stop](qint64) { return !stop->load(); });
-        }
-        read->unreadable = reading.error();
-    });
+    QThread *reader = QThread::create(
+        [survey, stop, file] { *survey = PeopleTransfer::survey(file, [&stop](qint64) { return !stop->load(); }); });
     QObject::connect(reader, &QThread::finished, reader, &QObject::deleteLater);
     QProgressDialog progress(QStringLiteral("Файл читается…"), QStringLiteral("Отмена"), 0, 0, window);
     progress.setObjectName(QStringLiteral("ReadingProgress"));
@@ -154,11 +139,11 @@ std::shared_ptr<const TableRead> readTable(QWidget *window, const QString &title
     if (!done || cancelled)
         stop->store(true);
     progress.reset();
-    return done && !cancelled ? read : nullptr;
+    return done && !cancelled ? survey : nullptr;
 }
 
 // What the import of `file` did, as its last message says it.
-QString importedText(const PeopleCsv::Added &added)
+QString importedText(const PeopleTransfer::Added &added)
 {
     const PeopleStore::Imported &counts = added.counts;
     QString text =
@@ -212,19 +197,19 @@ CardIndexWindow::CardIndexWindow(QWidget *mainWindow, const QString &path)
     ui->Search->installEventFilter(this);
 
     // Enter anywhere in the window presses the default button, Открыть.
-    ErrorBox::connectGuarded(ui->BtmOpen, &QPushButton::clicked, this, &CardIndexWindow::BtmOpenClick);
-    ErrorBox::connectGuarded(ui->List, &QAbstractItemView::doubleClicked, this, &CardIndexWindow::BtmOpenClick);
-    ErrorBox::connectGuarded(ui->BtmAdd, &QPushButton::clicked, this, &CardIndexWindow::BtmAddClick);
-    ErrorBox::connectGuarded(ui->BtmEdit, &QPushButton::clicked, this, &CardIndexWindow::BtmEditClick);
-    ErrorBox::connectGuarded(ui->BtmDelete, &QPushButton::clicked, this, &CardIndexWindow::BtmDeleteClick);
+    ErrorBox::connectGuarded(ui->BtmOpen, &QPushButton::clicked, this, &CardIndexWindow::openPerson);
+    ErrorBox::connectGuarded(ui->List, &QAbstractItemView::doubleClicked, this, &CardIndexWindow::openPerson);
+    ErrorBox::connectGuarded(ui->BtmAdd, &QPushButton::clicked, this, &CardIndexWindow::addPerson);
+    ErrorBox::connectGuarded(ui->BtmEdit, &QPushButton::clicked, this, &CardIndexWindow::editPerson);
+    ErrorBox::connectGuarded(ui->BtmDelete, &QPushButton::clicked, this, &CardIndexWindow::deletePerson);
     connect(ui->BtmClose, &QPushButton::clicked, this, &QDialog::reject);
     ErrorBox::connectGuarded(new QShortcut(QKeySequence(Qt::Key_Insert), this), &QShortcut::activated, this,
-                             &CardIndexWindow::BtmAddClick);
+                             &CardIndexWindow::addPerson);
     ErrorBox::connectGuarded(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this,
-                             &CardIndexWindow::BtmEditClick);
+                             &CardIndexWindow::editPerson);
     // Delete in the search field deletes a letter; in the list, the person.
     ErrorBox::connectGuarded(new QShortcut(QKeySequence::Delete, ui->List, nullptr, nullptr, Qt::WidgetShortcut),
-                             &QShortcut::activated, this, &CardIndexWindow::BtmDeleteClick);
+                             &QShortcut::activated, this, &CardIndexWindow::deletePerson);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
         ui->Search->setFocus(Qt::ShortcutFocusReason);
         ui->Search->selectAll();
@@ -248,9 +233,9 @@ CardIndexWindow::CardIndexWindow(QWidget *mainWindow, const QString &path)
     copyAction_->setObjectName(QStringLiteral("ActCopy"));
     copyAction_->setStatusTip(QStringLiteral("Сохранить копию картотеки в другой файл"));
     layout()->setMenuBar(bar);
-    ErrorBox::connectGuarded(exportAction, &QAction::triggered, this, &CardIndexWindow::ExportClick);
-    ErrorBox::connectGuarded(importAction_, &QAction::triggered, this, &CardIndexWindow::ImportClick);
-    ErrorBox::connectGuarded(copyAction_, &QAction::triggered, this, &CardIndexWindow::CopyClick);
+    ErrorBox::connectGuarded(exportAction, &QAction::triggered, this, &CardIndexWindow::exportPeople);
+    ErrorBox::connectGuarded(importAction_, &QAction::triggered, this, &CardIndexWindow::importPeople);
+    ErrorBox::connectGuarded(copyAction_, &QAction::triggered, this, &CardIndexWindow::saveCopy);
 
     title_ = windowTitle();
     updateActions();
@@ -278,21 +263,29 @@ void CardIndexWindow::updateActions()
     setWindowTitle(readOnly ? QStringLiteral("%1 (только чтение)").arg(title_) : title_);
 }
 
-PeopleStore *CardIndexWindow::store()
+PeopleStore &CardIndexWindow::openStore()
 {
     if (store_ && store_->isReadOnly()) {
         model_->stopLoading();
         store_.reset();
     }
-    if (!store_) {
-        try {
-            store_ = std::make_unique<PeopleStore>(path_);
-        } catch (const PeopleError &e) {
-            ErrorBox::show(QString::fromUtf8(e.what()));
-        }
-        updateActions();
+    if (!store_)
+        store_ = std::make_unique<PeopleStore>(path_);
+    return *store_;
+}
+
+PeopleStore *CardIndexWindow::store()
+{
+    const bool opening = !store_ || store_->isReadOnly();
+    PeopleStore *people = nullptr;
+    try {
+        people = &openStore();
+    } catch (const PeopleError &e) {
+        ErrorBox::show(QString::fromUtf8(e.what()));
     }
-    return store_.get();
+    if (opening)
+        updateActions();
+    return people;
 }
 
 bool CardIndexWindow::showIndex()
@@ -397,7 +390,7 @@ bool CardIndexWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void CardIndexWindow::BtmOpenClick()
+void CardIndexWindow::openPerson()
 {
     const Person *chosen = current();
     if (!chosen)
@@ -407,7 +400,7 @@ void CardIndexWindow::BtmOpenClick()
     emit personOpened(person);
 }
 
-void CardIndexWindow::BtmAddClick()
+void CardIndexWindow::addPerson()
 {
     if (!canChange())
         return;
@@ -418,7 +411,7 @@ void CardIndexWindow::BtmAddClick()
         reload(id);
 }
 
-void CardIndexWindow::BtmEditClick()
+void CardIndexWindow::editPerson()
 {
     const Person *chosen = current();
     if (!chosen || !canChange())
@@ -451,7 +444,7 @@ void CardIndexWindow::BtmEditClick()
         reload(id);
 }
 
-void CardIndexWindow::BtmDeleteClick()
+void CardIndexWindow::deletePerson()
 {
     const Person *chosen = current();
     if (!chosen || !canChange())
@@ -490,16 +483,7 @@ QString CardIndexWindow::askForFile(const QString &title, const QString &filter,
     return dialog.selectedFiles().constFirst();
 }
 
-bool CardIndexWindow::isTheIndex(const QString &file)
-{
-    if (!PeopleStore::isOwnFile(path_, file))
-        return false;
-    ErrorBox::show(
-        QStringLiteral("«%1» — файл самой картотеки: записать в него нельзя.").arg(FileSaving::shownPath(file)));
-    return true;
-}
-
-void CardIndexWindow::ExportClick()
+void CardIndexWindow::exportPeople()
 {
     const QString file = askForFile(QStringLiteral("Экспорт картотеки"), QStringLiteral("Таблицы CSV (*.csv)"),
                                     startingFolder().filePath(QStringLiteral("tessarion-people.csv")), true);
@@ -507,7 +491,7 @@ void CardIndexWindow::ExportClick()
         exportTo(file);
 }
 
-void CardIndexWindow::ImportClick()
+void CardIndexWindow::importPeople()
 {
     if (!canChange())
         return;
@@ -518,7 +502,7 @@ void CardIndexWindow::ImportClick()
         importFrom(file);
 }
 
-void CardIndexWindow::CopyClick()
+void CardIndexWindow::saveCopy()
 {
     if (!canChange())
         return;
@@ -530,71 +514,47 @@ void CardIndexWindow::CopyClick()
         copyTo(file);
 }
 
+PeopleTransfer CardIndexWindow::transfer()
+{
+    // The window's own store, opened for changes, serves every transfer.
+    return PeopleTransfer(path_, [this](PeopleStore::Opening) { return &openStore(); });
+}
+
+bool CardIndexWindow::told(const std::optional<QString> &failure)
+{
+    if (failure)
+        ErrorBox::show(*failure);
+    // The store may have been opened, or opened again, for the transfer.
+    updateActions();
+    return !failure;
+}
+
 bool CardIndexWindow::exportTo(const QString &file)
 {
-    return saveAs(file, QStringLiteral("людей картотеки"), [](const PeopleStore &index, QFile &out, const QString &) {
-        return PeopleCsv::write(index, [&out](QByteArrayView bytes) { return FileSaving::writeAll(out, bytes); });
-    });
+    return told(transfer().exportTo(file));
 }
 
 bool CardIndexWindow::copyTo(const QString &file)
 {
-    const PeopleStore *people = store();
-    if (!people)
-        return false;
-    try {
-        people->requireCopyable();
-    } catch (const PeopleError &e) {
-        ErrorBox::show(QString::fromUtf8(e.what()));
-        return false;
-    }
-    return saveAs(file, QStringLiteral("копию картотеки"),
-                  [](const PeopleStore &index, QFile &, const QString &path) { return index.copyInto(path); });
-}
-
-bool CardIndexWindow::saveAs(const QString &file, const QString &what,
-                             const std::function<int(const PeopleStore &, QFile &, const QString &)> &write)
-{
-    if (isTheIndex(file))
-        return false;
-    const PeopleStore *people = store();
-    if (!people)
-        return false;
-    std::optional<QString> error;
-    try {
-        error = FileSaving::save(
-            file, what, [people, &write](QFile &out, const QString &path) { return write(*people, out, path); });
-    } catch (const PeopleError &e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (error)
-        ErrorBox::show(*error);
-    return !error;
+    return told(transfer().copyTo(file));
 }
 
 bool CardIndexWindow::importFrom(const QString &file)
 {
-    PeopleStore *people = changeableStore(QStringLiteral("Добавить в неё людей нельзя."));
-    if (!people)
+    if (!changeableStore(QStringLiteral("Добавить в неё людей нельзя.")))
         return false;
-    const std::shared_ptr<const TableRead> read = readTable(this, title_, file);
-    if (!read)
+    const std::shared_ptr<const PeopleTransfer::Survey> survey = readTable(this, title_, file);
+    if (!survey)
         return false;
-    if (read->unreadable) {
-        ErrorBox::show(*read->unreadable);
-        return false;
-    }
-    const PeopleCsv::Survey &survey = read->survey;
-    if (!survey.error.isEmpty()) {
-        ErrorBox::show(QStringLiteral("«%1»: %2").arg(FileSaving::shownPath(file), survey.error));
+    if (survey->failure) {
+        ErrorBox::show(*survey->failure);
         return false;
     }
-    if (survey.badRowCount > 0 && !askAboutBadRows(this, file, survey))
+    if (survey->badRowCount > 0 && !askAboutBadRows(this, file, *survey))
         return false;
 
     // The list is read again once the change is made or taken back.
     model_->stopLoading();
-    FileSaving::Reading reading(file, QStringLiteral("людей"));
     // Told as a part of the file read, in thousandths.
     constexpr int Parts = 1000;
     QProgressDialog progress(QStringLiteral("Люди добавляются в картотеку…"), QStringLiteral("Отмена"), 0, Parts, this);
@@ -608,36 +568,20 @@ bool CardIndexWindow::importFrom(const QString &file)
     // The window answers the keyboard between two steps, well within a frame.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    PeopleCsv::Added added;
-    try {
-        if (!reading.error()) {
-            added = PeopleCsv::import(
-                *people, [&reading](char *into, qsizetype most) { return reading.read(into, most); }, survey.checksum,
-                [&](qint64 bytesRead) {
-                    if (sinceEvents.elapsed() >= 10) {
-                        const qint64 size = std::max<qint64>(reading.size(), 1);
-                        progress.setValue(int(std::min<qint64>(bytesRead * Parts / size, Parts - 1)));
-                        QCoreApplication::processEvents();
-                        sinceEvents.restart();
-                    }
-                    return !progress.wasCanceled();
-                });
+    const PeopleTransfer::Added added = transfer().importFrom(file, *survey, [&](qint64 bytesRead) {
+        if (sinceEvents.elapsed() >= 10) {
+            const qint64 size = std::max<qint64>(survey->size, 1);
+            progress.setValue(int(std::min<qint64>(bytesRead * Parts / size, Parts - 1)));
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
         }
-    } catch (const PeopleError &e) {
-        progress.reset();
-        reload();
-        ErrorBox::show(QString::fromUtf8(e.what()));
-        return false;
-    }
+        return !progress.wasCanceled();
+    });
     progress.reset();
-    if (reading.error() || added.outcome != PeopleCsv::Added::Done) {
+    if (added.outcome != PeopleTransfer::Added::Done) {
         reload();
-        if (reading.error())
-            ErrorBox::show(*reading.error());
-        else if (added.outcome != PeopleCsv::Added::Cancelled)
-            ErrorBox::show(QStringLiteral("Файл «%1» изменился, пока люди из него добавлялись: ничего не добавлено. "
-                                          "Импортируйте его снова.")
-                               .arg(FileSaving::shownPath(file)));
+        if (added.outcome != PeopleTransfer::Added::Cancelled)
+            ErrorBox::show(added.failure);
         return false;
     }
     QMessageBox box(QMessageBox::Information, title_, importedText(added), QMessageBox::Ok, this);
@@ -645,8 +589,8 @@ bool CardIndexWindow::importFrom(const QString &file)
     box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
     if (!added.otherNotes.isEmpty()) {
         QStringList lines;
-        for (const PeopleCsv::Noted &noted : added.otherNotes)
-            lines << QStringLiteral("Строка %1: %2").arg(noted.line).arg(PeopleCsv::described(noted));
+        for (const PeopleTransfer::Noted &noted : added.otherNotes)
+            lines << QStringLiteral("Строка %1: %2").arg(noted.line).arg(PeopleTransfer::described(noted));
         if (added.counts.otherNote > added.otherNotes.size())
             lines << QStringLiteral("И ещё людей с другой заметкой: %1.")
                          .arg(added.counts.otherNote - added.otherNotes.size());

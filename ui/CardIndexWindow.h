@@ -3,18 +3,18 @@
 #pragma once
 
 #include "people/PeopleStore.h"
+#include "people/PeopleTransfer.h"
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class CardIndexWindow;
 }
 class PeopleModel;
 class QAction;
-class QFile;
 
 class CardIndexWindow : public QDialog
 {
@@ -57,26 +57,36 @@ signals:
     // The person was chosen to be shown in the main window.
     void personOpened(const Person &person);
 
-public slots:
-    void BtmOpenClick();
-    void BtmAddClick();
-    void BtmEditClick();
-    void BtmDeleteClick();
-    void ExportClick();
-    void ImportClick();
-    void CopyClick();
+private slots:
+    // Shows the person chosen in the main window.
+    void openPerson();
+    // Asks for a new person and adds them.
+    void addPerson();
+    // Asks for the chosen person's name, date and note anew and keeps them.
+    void editPerson();
+    // Deletes the chosen person, once that is confirmed.
+    void deletePerson();
+    // Asks where to write the CSV table, and writes it there.
+    void exportPeople();
+    // Asks for a CSV table, and adds its people.
+    void importPeople();
+    // Asks where to save a copy of the index, and saves it there.
+    void saveCopy();
+    void updateActions();
 
 private:
-    // The store, opened on first use; nullptr, after showing why, when it
-    // cannot be. A read-only one is opened again, in case it has been made
-    // writable since.
+    // The store, opened on first use; a read-only one is opened again, in
+    // case it has been made writable since. Raises PeopleError when it
+    // cannot be opened.
+    PeopleStore &openStore();
+    // The store, as openStore() gives it; nullptr, after showing why, when
+    // it cannot be opened.
     PeopleStore *store();
     // The store, when it can be changed; else nullptr, after showing why: it
     // could not be opened, or it is read-only, which is said with `refused`.
     PeopleStore *changeableStore(const QString &refused);
     // Whether people can be added, changed and deleted.
     bool canChange() const { return store_ && !store_->isReadOnly(); }
-    void updateActions();
     // Reads everyone again, page by page, and then selects `select` (an id)
     // or, when that is 0 or not listed, the first person.
     void reload(qint64 select = 0);
@@ -86,13 +96,10 @@ private:
     // The path the user picks in a file dialog titled `title`, showing the
     // files of `filter`, starting at `suggested`; empty when cancelled.
     QString askForFile(const QString &title, const QString &filter, const QString &suggested, bool saving);
-    // Refuses `file` as a target, after saying why, when it is the index's own.
-    bool isTheIndex(const QString &file);
-    // Saves at `file` what `write` makes of the index, writing into the new
-    // file (as FileSaving::Writer does), whole or not at all; returns whether
-    // it was saved, after saying why when it was not.
-    bool saveAs(const QString &file, const QString &what,
-                const std::function<int(const PeopleStore &, QFile &, const QString &)> &write);
+    // The export, import and copy of the index in this window's store.
+    PeopleTransfer transfer();
+    // Shows why a transfer failed, when it did; returns whether it was done.
+    bool told(const std::optional<QString> &failure);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<Ui::CardIndexWindow> ui;

@@ -4,6 +4,8 @@
 // never opened and a file too large is never read.
 #include "HelpBrowser.h"
 
+#include "files/Shown.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -146,10 +148,8 @@ QVariant HelpBrowser::loadResource(int type, const QUrl &name)
 
 QString HelpBrowser::refusalPage(const QUrl &url, const QString &reason)
 {
-    QString shown = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toDisplayString();
-    constexpr int MaxShown = 200;
-    if (shown.size() > MaxShown)
-        shown = shown.left(MaxShown) + u'…';
+    const QString shown = Shown::text(
+        url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toDisplayString(), Shown::Address);
     return QStringLiteral("<html><body style=\"font-family: 'Times New Roman'\">"
                           "<h2 style=\"color: #000080\">Справка не открывает этот адрес</h2>"
                           "<p><tt>%1</tt></p><p>%2</p>"

@@ -20,13 +20,18 @@ wine_template() {
     [ -f "$template/.complete" ] && return 0
     mkdir -p "$(dirname "$template")"
     exec {lock}>"$template.lock"
-    flock "$lock"
+    if ! flock -w 240 "$lock"; then
+        echo "FAIL the Wine prefix $template was not made in 4 minutes by the test making it"
+        return 1
+    fi
     if [ ! -f "$template/.complete" ]; then
         tmp="$template.new"
         rm -rf "$tmp" "$template"
         home=$(mktemp -d)
-        HOME=$home WINEPREFIX=$tmp wineboot --init >/dev/null 2>&1
-        WINEPREFIX=$tmp wineserver -w
+        # Wine's processes get no copy of the lock: one left running would
+        # hold it for ever.
+        HOME=$home WINEPREFIX=$tmp wineboot --init {lock}>&- >/dev/null 2>&1
+        end_wine_prefix "$tmp" 60 {lock}>&-
         rm -rf "$home"
         # Wine links the user's Desktop, Documents … to the host's home.
         find "$tmp/drive_c/users" -mindepth 2 -maxdepth 2 -type l | while read -r link; do
@@ -83,25 +88,125 @@ pass_qt_environment() {
     mv "$prefix/user.reg.new" "$prefix/user.reg"
 }
 
+# end_wine_prefix PREFIX [SECONDS]: ends Wine's server of PREFIX and with it
+# every Windows program that runs in it, after SECONDS (none by default) for
+# them to end on their own. Wine's own wait (wineserver -w) waits for every
+# process of the prefix, and a process whose maker was killed as it made it
+# never starts, and never ends: the wait is bounded.
+end_wine_prefix() {
+    if [ "${2:-0}" -gt 0 ]; then
+        WINEPREFIX=$1 timeout "$2" wineserver -w 2>/dev/null || true
+    fi
+    WINEPREFIX=$1 timeout 20 wineserver -k 2>/dev/null || true
+}
+
+# A run of a Windows test is marked: TESSARION_TEST_RUN in the environment of
+# every process started for it, the X server, Wine's server and services, the
+# program and whatever it starts (Wine hands its environment on to every
+# Windows program), so that what is left of it is found and ended by its id.
+
+# marked_processes MARK: the ids of the processes marked MARK.
+marked_processes() {
+    local file
+    while IFS= read -r file; do
+        file=${file#/proc/}
+        echo "${file%/environ}"
+    done < <(env -u TESSARION_TEST_RUN grep -lzxF "TESSARION_TEST_RUN=$1" /proc/[0-9]*/environ 2>/dev/null)
+}
+
+# end_marked MARK: kills the processes marked MARK, and any they start
+# meanwhile, until none runs; says which still run after 10 seconds.
+end_marked() {
+    local end=$((EPOCHSECONDS + 10)) pids pid left
+    while :; do
+        mapfile -t pids < <(marked_processes "$1")
+        left=()
+        for pid in "${pids[@]}"; do
+            kill -KILL "$pid" 2>/dev/null || true
+            running "$pid" && left+=("$pid")
+        done
+        [ ${#left[@]} -gt 0 ] || return 0
+        if [ "$EPOCHSECONDS" -ge "$end" ]; then
+            echo "FAIL processes of the run still run after SIGKILL: ${left[*]}" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+# start_time PID: when the process PID started (in clock ticks since boot),
+# which tells it apart from a later process given the same id.
+start_time() {
+    local stat fields
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    read -ra fields <<<"${stat##*) }"
+    echo "${fields[19]}"
+}
+
 # own_prefix_and_display TEMPLATE: a Wine prefix of its own, a copy of
 # TEMPLATE (made when missing), in $prefix, and an X server of its own on
-# DISPLAY. When the script exits, the prefix's programs are ended and the
-# prefix removed, and the X server is ended and waited for.
+# DISPLAY. When the script exits, by a signal too, the prefix's programs
+# and the X server are ended, and anything else of the run is killed by its
+# id, and the prefix is removed. A watcher does the same should the script
+# be killed (CTest's timeout sends SIGKILL, which no trap sees).
 own_prefix_and_display() {
-    XVFB_PID="" WM_PID="" prefix=""
+    XVFB_PID="" WM_PID="" prefix="" WATCHER_PID=""
+    TESSARION_TEST_RUN="$$-$EPOCHREALTIME"
+    export TESSARION_TEST_RUN
     trap end_prefix_and_display EXIT
-    start_xserver 1280x1024
-    wine_template "$1"
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
     mkdir -p "$1.runs"
     prefix=$(mktemp -d "$1.runs/XXXXXX")
+    start_watcher
+    start_xserver 1280x1024
+    wine_template "$1"
     copy_wine_prefix "$1" "$prefix"
 }
 
 # shellcheck disable=SC2317  # run by the trap
 end_prefix_and_display() {
     if [ -n "$prefix" ]; then
-        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-        rm -rf "$prefix"
+        end_wine_prefix "$prefix"
     fi
     stop_xserver
+    end_marked "$TESSARION_TEST_RUN" || true
+    [ -z "$prefix" ] || rm -rf "$prefix"
+    stop_watcher
+}
+
+# start_watcher: starts, out of this script's process tree (which CTest's
+# timeout kills) and away from its output (which CTest reads to the end),
+# a watcher that waits for this script to end and then kills what is left
+# of the run by its id and removes the prefix. WATCHER_PID is the watcher;
+# stop_watcher ends it.
+start_watcher() {
+    local here
+    here=$(dirname "${BASH_SOURCE[0]}")
+    # shellcheck disable=SC2016  # expanded by the watcher's shell
+    WATCHER_PID=$( (env -u TESSARION_TEST_RUN setsid bash -c '. "$0/prefix.sh"; watch_run "$@"' "$here" \
+        "$$" "$(start_time $$)" "$TESSARION_TEST_RUN" "$prefix" </dev/null >/dev/null 2>&1 &
+        echo $!))
+}
+
+# watch_run PID STARTED MARK PREFIX: once the process PID that started at
+# STARTED has ended, kills what is marked MARK and removes PREFIX.
+watch_run() {
+    while [ "$(start_time "$1")" = "$2" ] && running "$1"; do
+        sleep 0.2
+    done
+    end_marked "$3" 2>/dev/null
+    rm -rf "$4"
+}
+
+# stop_watcher: ends the watcher, and its own processes, by their ids.
+stop_watcher() {
+    [ -n "$WATCHER_PID" ] || return 0
+    local end=$((EPOCHSECONDS + 10))
+    kill -KILL -- "-$WATCHER_PID" 2>/dev/null || true
+    while running "$WATCHER_PID" && [ "$EPOCHSECONDS" -lt "$end" ]; do
+        sleep 0.05
+    done
+    WATCHER_PID=""
 }

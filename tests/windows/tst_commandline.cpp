@@ -5,7 +5,7 @@
 // those of every other system.
 #include "Program.h"
 #include "core/Calculation.h"
-#include "report/FileSaving.h"
+#include "files/Shown.h"
 #include "report/ReportDocument.h"
 
 #include <QDir>
@@ -37,8 +37,7 @@ QByteArray windowsText(const QString &text)
 // The report of `date` as the program prints it.
 QByteArray printedReport(const QString &date, const QString &name = {})
 {
-    return windowsText(
-        FileSaving::forTerminal(ReportDocument(date, tess::Calculate(date.toStdString()), name).toText()));
+    return windowsText(Shown::forTerminal(ReportDocument(date, tess::Calculate(date.toStdString()), name).toText()));
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // Files on Windows: what Windows adds to saving whole or not at all (names it
 // keeps for devices, a file another program holds open, a read-only file),
 // and Cyrillic paths with spaces for every file the program reads or writes.
+#include "CsvTable.h"
 #include "app/Application.h"
-#include "people/PeopleCsv.h"
+#include "files/Files.h"
+#include "people/PeopleCsvWriter.h"
 #include "people/PeopleStore.h"
-#include "report/FileSaving.h"
 #include "report/ReportDocument.h"
 
 #include <QDir>
@@ -27,10 +28,10 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// What FileSaving reads of the file at `path`: its bytes, or why it could not.
+// What Files reads of the file at `path`: its bytes, or why it could not.
 std::pair<QByteArray, std::optional<QString>> readWhole(const QString &path)
 {
-    FileSaving::Reading reading(path, QStringLiteral("людей"));
+    Files::Reading reading(path, QStringLiteral("людей"));
     QByteArray bytes;
     char buffer[4096];
     qsizetype got = 0;
@@ -91,7 +92,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, reason);
         const QString here = folder(QStringLiteral("reserved %1").arg(QTest::currentDataTag()));
-        const std::optional<QString> error = FileSaving::save(New, here + QLatin1Char('/') + name, "отчёт");
+        const std::optional<QString> error = Files::save(New, here + QLatin1Char('/') + name, "отчёт");
         QVERIFY(error);
         QVERIFY2(error->contains(reason), qPrintable(*error));
         QVERIFY2(error->contains(QDir::toNativeSeparators(here)), qPrintable(*error));
@@ -125,7 +126,7 @@ private slots:
         QVERIFY(holder.waitForReadyRead(30000));
         QCOMPARE(holder.readAll().trimmed(), QByteArray("held"));
 
-        const std::optional<QString> error = FileSaving::save(New, table, "людей картотеки");
+        const std::optional<QString> error = Files::save(New, table, "людей картотеки");
         QVERIFY(error);
         QVERIFY2(error->contains(QStringLiteral("файл открыт в другой программе")), qPrintable(*error));
         if (share == QLatin1String("none")) {
@@ -141,7 +142,7 @@ private slots:
         QCOMPARE(holder.exitCode(), 0);
         QCOMPARE(contents(table), Old);
         QCOMPARE(entries(here), QStringList {"люди для Excel.csv"});
-        QCOMPARE(FileSaving::save(New, table, "людей картотеки"), std::nullopt);
+        QCOMPARE(Files::save(New, table, "людей картотеки"), std::nullopt);
         QCOMPARE(contents(table), New);
     }
 
@@ -174,7 +175,7 @@ private slots:
             path = here + QStringLiteral("/нет такой/отчёт.txt");
         }
         const QStringList before = entries(here);
-        const std::optional<QString> error = FileSaving::save(New, path, "отчёт");
+        const std::optional<QString> error = Files::save(New, path, "отчёт");
         QVERIFY(error);
         QVERIFY2(error->contains(reason), qPrintable(*error));
         QCOMPARE(entries(here), before);
@@ -192,7 +193,7 @@ private slots:
         const QString path = disk + QStringLiteral("/отчёт за 1983 год.txt");
         QVERIFY(write(path, Old));
         const QStringList before = entries(disk);
-        const std::optional<QString> error = FileSaving::save(QByteArray(1 << 20, 'x'), path, "отчёт");
+        const std::optional<QString> error = Files::save(QByteArray(1 << 20, 'x'), path, "отчёт");
         QVERIFY(error);
         QVERIFY2(error->contains(QStringLiteral("на диске нет места")), qPrintable(*error));
         QCOMPARE(entries(disk), before);
@@ -222,10 +223,10 @@ private slots:
         {
             PeopleStore store(index);
             store.add({0, QStringLiteral("Ёлкин Пётр"), QStringLiteral("25.05.1983"), QStringLiteral("сосед")});
-            QCOMPARE(FileSaving::save(PeopleCsv::write(store.all()), here + QStringLiteral("/люди.csv"), "людей"),
+            QCOMPARE(Files::save(PeopleCsv::write(store.all()), here + QStringLiteral("/люди.csv"), "людей"),
                      std::nullopt);
-            QCOMPARE(FileSaving::save(here + QStringLiteral("/копия картотеки.sqlite"), "копию",
-                                      [&store](QFile &, const QString &path) { return store.copyInto(path); }),
+            QCOMPARE(Files::save(here + QStringLiteral("/копия картотеки.sqlite"), "копию",
+                                 [&store](QFile &, const QString &path) { return store.copyInto(path); }),
                      std::nullopt);
         }
         // The index's own file, by a path that differs only in case too, as
@@ -238,10 +239,10 @@ private slots:
         QVERIFY(!PeopleStore::isOwnFile(notYet, here + QStringLiteral("/Новая картотека 2.sqlite")));
         const auto [table, tableError] = readWhole(here + QStringLiteral("/люди.csv"));
         QCOMPARE(tableError, std::nullopt);
-        PeopleCsv::Table read = PeopleCsv::read(table);
-        QCOMPARE(PeopleCsv::peopleOf(read).size(), 1);
+        CsvTable::Table read = CsvTable::read(table);
+        QCOMPARE(CsvTable::peopleOf(read).size(), 1);
         PeopleStore imported(here + QStringLiteral("/Вторая картотека/people.sqlite"));
-        QCOMPARE(imported.import(PeopleCsv::peopleOf(read))->added, 1);
+        QCOMPARE(imported.import(CsvTable::peopleOf(read))->added, 1);
         PeopleStore copy(here + QStringLiteral("/копия картотеки.sqlite"));
         QCOMPARE(copy.all().size(), 1);
         QCOMPARE(copy.all().first().name, QStringLiteral("Ёлкин Пётр"));

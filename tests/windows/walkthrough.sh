@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs walkthrough.py in a fresh Wine prefix (a copy of the template) and an
-# X server of its own, both gone at the end.
+# X server of its own, both gone at the end with whatever the run left running.
 # Usage: walkthrough.sh TEMPLATE SETUP_EXE LINUX_PROGRAM SHOTS_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,4 +20,6 @@ fi
 . "$here/prefix.sh"
 own_prefix_and_display "$template"
 rm -rf "$shots"
-WINEPREFIX=$prefix LANG=C.UTF-8 /usr/bin/python3 "$here/walkthrough.py" "$setup" "$linux" "$shots"
+# Waited for in the background, so that a signal to this script ends the run at once.
+WINEPREFIX=$prefix LANG=C.UTF-8 /usr/bin/python3 "$here/walkthrough.py" "$setup" "$linux" "$shots" <&0 &
+wait $!

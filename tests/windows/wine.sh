@@ -47,8 +47,11 @@ if [ -n "$dlls" ]; then
     WINEPATH=$(windows_paths "$dlls")
     export WINEPATH
 fi
+# The program runs while this script waits for it, so that a signal to the
+# script ends the run at once. What the program leaves running (a console
+# host Wine made for a program it started, say) ends with it, when the
+# script exits: nothing of the prefix outlives the run or holds its output.
 status=0
-wine "$program" "$@" || status=$?
-# Whatever the program left running ends with it.
-wineserver -w
+wine "$program" "$@" <&0 &
+wait $! || status=$?
 exit "$status"

@@ -1,4 +1,7 @@
-// Saving a file whole or not at all, and quoting paths and texts in messages.
+// Files as the program writes and reads them: a file saved whole or not at
+// all, a file read a piece at a time, what stands at a path and which file a
+// path leads to. Every failure comes with its reason in Russian, for a
+// message. What each system does its own way is behind FilesSystem.h.
 #pragma once
 
 #include <QByteArray>
@@ -10,12 +13,12 @@
 
 class QFile;
 
-namespace FileSaving {
+namespace Files {
 
 // What fills a new file: writes into `file`, empty and open for writing, at
-// `path`, and returns 0 or the errno value of what stopped it. It may also
+// `path`, and returns none or the reason it stopped, in Russian. It may also
 // write the file through `path` alone, as SQLite does.
-using Writer = std::function<int(QFile &file, const QString &path)>;
+using Writer = std::function<std::optional<QString>(QFile &file, const QString &path)>;
 
 // Writes the file at `path` with `write`. Only a regular file is replaced,
 // through a symbolic link too, or a new one made; a folder, a device, a named
@@ -32,8 +35,9 @@ std::optional<QString> save(const QString &path, const QString &what, const Writ
 // Writes `bytes` to `path`, as the save() above does.
 std::optional<QString> save(const QByteArray &bytes, const QString &path, const QString &what);
 
-// Writes all of `bytes` to `file`: 0, or the errno value of what stopped it.
-int writeAll(QFile &file, QByteArrayView bytes);
+// Writes all of `bytes` to `file`, a file save() opened: none, or the reason
+// it stopped.
+std::optional<QString> writeAll(QFile &file, QByteArrayView bytes);
 
 // A regular file read a piece at a time, through symbolic links too. A
 // folder, a device, a named pipe or a socket is refused without waiting on
@@ -65,23 +69,45 @@ private:
     std::optional<QString> error_;
 };
 
-// Why a system call failed with `error`, an errno value, for a message, in
+// What stands at a path.
+enum class Kind { Missing, Regular, Folder, Device, Pipe, Socket, Other };
+
+// What stands at `path`, through symbolic links: Missing when nothing does,
+// Other when it cannot be looked at.
+Kind kindOf(const QString &path);
+
+// The name of `kind`, something other than a regular file, as the subject
+// of a sentence ("это папка") and as what a link leads to ("ссылка на
+// папку"), in Russian.
+QString kindName(Kind kind);
+QString linkedKindName(Kind kind);
+
+// The path a symbolic link at `path` leads to, followed link by link, to a
+// file that is not there yet too; `path` itself when it is no link.
+QString followLinks(const QString &path);
+
+// Which file a path leads to, as the system tells files apart: the volume
+// (a POSIX device, a Windows volume's serial number) and the file's number
+// on it (an inode, a Windows file index); while there is no file, those of
+// its folder and its name, as the system compares names. A file reached by
+// two paths, links, hard links or a second mount of its folder, is one file;
+// two file systems may give their files the same numbers.
+struct Identity
+{
+    quint64 volume = 0;
+    quint64 file = 0;
+    QString name; // of a file not made yet
+
+    bool operator==(const Identity &) const = default;
+};
+
+// The identity of what `path` leads to, through symbolic links; none when
+// neither the file nor its folder can be looked at.
+std::optional<Identity> identityOf(const QString &path);
+
+// Why a C library call failed with `error`, an errno value, for a message, in
 // Russian: in words for the errors a file's reading and writing meet, else by
 // its number.
 QString systemError(int error);
 
-// `text` with every control character drawn as a visible sign, so that it
-// cannot act on a terminal: C0 controls and DEL as their symbols from
-// Unicode's Control Pictures (ESC as U+241B "␛"), C1 controls as U+FFFD.
-// Line breaks and tabs are kept, for text laid out in lines.
-QString forTerminal(const QString &text);
-
-// `text` as a message quotes it: every control character visible, line
-// breaks too, and when longer than 120 characters, its start and its end
-// around "…".
-QString quoted(const QString &text);
-
-// A path as messages quote it: as quoted() shows text, in the system's separators.
-QString shownPath(const QString &path);
-
-} // namespace FileSaving
+} // namespace Files

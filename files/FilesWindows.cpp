@@ -1,15 +1,12 @@
-// Saving and reading files on Windows: through the system's own calls on
-// wide-character paths, so that every error has its reason in Russian, and
-// with what Windows adds: names it keeps for devices, names it would save
-// under another name, and files other programs hold open.
-#include "FileSaving.h"
-#include "FileSavingSystem.h"
+// Files on Windows: through the system's own calls on wide-character paths,
+// so that every error has its reason in Russian, and with what Windows adds:
+// names it keeps for devices, names it would save under another name, files
+// other programs hold open, and names compared without regard to case.
+#include "FilesSystem.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QScopeGuard>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,7 +17,7 @@
 
 #include <windows.h>
 
-namespace FileSaving {
+namespace Files::System {
 
 namespace {
 
@@ -34,6 +31,13 @@ std::wstring nativePath(const QString &path)
                                                           : QStringLiteral("\\\\?\\") + native;
     }
     return native.toStdWString();
+}
+
+// The system's handle of the C library's descriptor `fd`, which the C
+// library gives as a number.
+HANDLE handleOf(int fd)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); // NOLINT(performance-no-int-to-ptr)
 }
 
 // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers do not name.
@@ -90,12 +94,43 @@ QString windowsError(DWORD code)
     }
 }
 
-// Why Windows would not keep a file under the name `name`, or none: a name
-// it keeps for a device (CON, NUL, COM1 … with any extension), a name ending
-// in a dot or a space (Windows drops them and saves under another name), or
-// a name with a character Windows does not allow in one.
+// Whether another program holds the file at `native` open so that it cannot
+// be replaced (without sharing its removal, as spreadsheets hold a table).
+bool heldByAnother(const std::wstring &native)
+{
+    const HANDLE probe = CreateFileW(native.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(probe);
+    return false;
+}
+
+} // namespace
+
+std::optional<QString> lookAt(const QString &path, Entry &entry)
+{
+    entry = {};
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(nativePath(path).c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD code = GetLastError();
+        return code == ERROR_FILE_NOT_FOUND ? std::nullopt : std::optional(windowsError(code));
+    }
+    // What Windows has besides folders and files (devices, pipes) has no
+    // path in a folder, but for the device attribute.
+    entry.kind = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? Kind::Folder
+                 : data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE  ? Kind::Device
+                                                                  : Kind::Regular;
+    entry.link = data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    return std::nullopt;
+}
+
 std::optional<QString> nameRefusal(const QString &name)
 {
+    // A name Windows keeps for a device (CON, NUL, COM1 … with any
+    // extension), a name ending in a dot or a space (Windows drops them and
+    // saves under another name), or a name with a character Windows does
+    // not allow in one.
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return std::nullopt;
     if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
@@ -120,92 +155,55 @@ std::optional<QString> nameRefusal(const QString &name)
     return std::nullopt;
 }
 
-// Why a file may not replace what is at `path`: see System::refusal().
-std::optional<QString> refusal(const QString &path)
-{
-    if (const std::optional<QString> refused = nameRefusal(QFileInfo(path).fileName()))
-        return refused;
-    const std::wstring native = nativePath(path);
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data)) {
-        const DWORD code = GetLastError();
-        return code == ERROR_FILE_NOT_FOUND ? std::nullopt : std::optional(windowsError(code));
-    }
-    const bool link = data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        return link ? QStringLiteral("это символическая ссылка на папку, а не на обычный файл")
-                    : QStringLiteral("это папка, а не обычный файл");
-    }
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
-        return QStringLiteral("это устройство, а не обычный файл");
-    return std::nullopt;
-}
-
-// Whether another program holds the file at `native` open so that it cannot
-// be replaced (without sharing its removal, as spreadsheets hold a table).
-bool heldByAnother(const std::wstring &native)
-{
-    const HANDLE probe = CreateFileW(native.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (probe == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_SHARING_VIOLATION;
-    CloseHandle(probe);
-    return false;
-}
-
-// Makes a new, empty file beside `target`, named after it with six random
-// letters added, open for writing and shared with whatever else writes it
-// (SQLite writes a copy through the path): its handle, with its path in
-// `made`, or INVALID_HANDLE_VALUE with the error in GetLastError().
-HANDLE createFileBeside(const QString &target, QString &made)
-{
-    const QFileInfo info(target);
-    QString name = info.fileName();
-    if (name.size() > 200)
-        name.truncate(200);
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString suffix = QStringLiteral(".");
-        for (int i = 0; i < 6; ++i)
-            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-        made = info.dir().filePath(name + suffix);
-        const HANDLE file = CreateFileW(nativePath(made).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
-            return file;
-    }
-    return INVALID_HANDLE_VALUE;
-}
-
-} // namespace
-
-namespace System {
-
-std::optional<QString> refusal(const QString &path)
-{
-    return FileSaving::refusal(path);
-}
-
-std::optional<QString> createBeside(const QString &target, NewFile &made)
+std::optional<QString> replacingRefusal(const QString &target)
 {
     const std::wstring native = nativePath(target);
     const DWORD attributes = GetFileAttributesW(native.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (attributes & FILE_ATTRIBUTE_READONLY)
-            return QStringLiteral("файл только для чтения");
-        // Refused before anything is written, not only once the new file is ready.
-        if (heldByAnother(native))
-            return windowsError(ERROR_SHARING_VIOLATION);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return QStringLiteral("файл только для чтения");
+    // Refused before anything is written, not only once the new file is ready.
+    if (heldByAnother(native))
+        return windowsError(ERROR_SHARING_VIOLATION);
+    return std::nullopt;
+}
+
+std::optional<QString> createNew(const QString &, NewFile &made, bool &taken)
+{
+    // Shared with whatever else writes it: SQLite writes a copy through the path.
+    const HANDLE handle = CreateFileW(nativePath(made.path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        taken = code == ERROR_FILE_EXISTS;
+        return windowsError(code);
     }
-    const HANDLE handle = createFileBeside(target, made.path);
-    if (handle == INVALID_HANDLE_VALUE)
-        return windowsError(GetLastError());
     made.fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (made.fd < 0) {
+        const int error = errno;
         CloseHandle(handle);
         DeleteFileW(nativePath(made.path).c_str());
-        return systemError(errno);
+        return systemError(error);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> write(int fd, QByteArrayView bytes)
+{
+    // Windows' own call, whose error tells a full disk apart: the C
+    // library's _write does not always say so.
+    const HANDLE handle = handleOf(fd);
+    const char *at = bytes.data();
+    for (qsizetype left = bytes.size(); left > 0;) {
+        DWORD written = 0;
+        if (!WriteFile(handle, at, static_cast<DWORD>(std::min<qsizetype>(left, 1 << 30)), &written, nullptr))
+            return windowsError(GetLastError());
+        if (written == 0)
+            return windowsError(ERROR_IO_DEVICE);
+        at += written;
+        left -= written;
     }
     return std::nullopt;
 }
@@ -213,9 +211,10 @@ std::optional<QString> createBeside(const QString &target, NewFile &made)
 std::optional<QString> putInPlace(NewFile &made, const QString &target)
 {
     // A disk that reserves no space as it is written tells of its lack here.
-    const bool flushed = FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(made.fd)));
+    const bool flushed = FlushFileBuffers(handleOf(made.fd));
     const DWORD flushError = GetLastError();
-    close(made);
+    _close(made.fd);
+    made.fd = -1;
     if (!flushed)
         return windowsError(flushError);
 
@@ -235,25 +234,13 @@ std::optional<QString> putInPlace(NewFile &made, const QString &target)
     return std::nullopt;
 }
 
-void close(NewFile &made)
-{
-    if (made.fd >= 0)
-        _close(made.fd);
-    made.fd = -1;
-}
-
 std::optional<QString> openForReading(const QString &path, int &fd, qint64 &size)
 {
-    // A device's name is refused before it is opened: CON would wait for the console.
-    if (const std::optional<QString> refused = nameRefusal(QFileInfo(path).fileName()))
-        return refused;
     const HANDLE file =
         CreateFileW(nativePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
-        return refusal(path).value_or(windowsError(code));
-    }
+    if (file == INVALID_HANDLE_VALUE)
+        return windowsError(GetLastError());
     LARGE_INTEGER length = {};
     std::optional<QString> refused;
     if (GetFileType(file) != FILE_TYPE_DISK)
@@ -271,51 +258,45 @@ std::optional<QString> openForReading(const QString &path, int &fd, qint64 &size
     return std::nullopt;
 }
 
-qsizetype readSome(int fd, char *into, qsizetype most, QString &reason)
+qsizetype read(int fd, char *into, qsizetype most, QString &reason)
 {
     DWORD got = 0;
-    if (!ReadFile(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), into,
-                  static_cast<DWORD>(std::min<qsizetype>(most, 1 << 30)), &got, nullptr)) {
+    if (!ReadFile(handleOf(fd), into, static_cast<DWORD>(std::min<qsizetype>(most, 1 << 30)), &got, nullptr)) {
         reason = windowsError(GetLastError());
         return -1;
     }
-    return got;
+    return qsizetype(got);
 }
 
-void closeForReading(int fd)
+void close(int fd)
 {
-    if (fd >= 0)
-        _close(fd);
+    _close(fd);
 }
 
-} // namespace System
-
-int writeAll(QFile &file, QByteArrayView bytes)
+std::optional<Identity> identityOf(const QString &path, bool &missing)
 {
-    // Windows' own call, whose error tells a full disk apart: the C
-    // library's _write does not always say so.
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
-    const char *at = bytes.data();
-    for (qsizetype left = bytes.size(); left > 0;) {
-        DWORD written = 0;
-        if (!WriteFile(handle, at, static_cast<DWORD>(std::min<qsizetype>(left, 1 << 30)), &written, nullptr)) {
-            switch (GetLastError()) {
-            case ERROR_HANDLE_DISK_FULL:
-            case ERROR_DISK_FULL:
-            case DiskQuotaExceeded:
-                return ENOSPC;
-            case ERROR_ACCESS_DENIED:
-                return EACCES;
-            default:
-                return EIO;
-            }
-        }
-        if (written == 0)
-            return EIO;
-        at += written;
-        left -= written;
+    // Neither read nor written: opened only to be asked which file it is,
+    // a folder too, whoever else has it open.
+    const HANDLE handle =
+        CreateFileW(nativePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        missing = !QFileInfo::exists(path);
+        return std::nullopt;
     }
-    return 0;
+    BY_HANDLE_FILE_INFORMATION information = {};
+    const bool known = GetFileInformationByHandle(handle, &information);
+    CloseHandle(handle);
+    missing = false;
+    if (!known)
+        return std::nullopt;
+    return Identity {
+        information.dwVolumeSerialNumber, (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow, {}};
 }
 
-} // namespace FileSaving
+QString comparedName(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+} // namespace Files::System
