@@ -13,7 +13,9 @@ namespace Console::System {
 
 std::optional<int> writeToConsoleWindow(std::FILE *stream, const QString &text)
 {
-    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    // The C runtime hands the system's handle out as an integer.
+    const auto handle =
+        reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream))); // NOLINT(performance-no-int-to-ptr)
     DWORD mode = 0;
     if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
         std::fflush(stream);

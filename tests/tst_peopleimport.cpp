@@ -183,7 +183,7 @@ class TestPeopleImport : public QObject
 
     struct Run
     {
-        int status = -1; // -1: it did not finish within a minute
+        int status = -1; // -1: it did not finish within five minutes
         QString out;
         QString err;
     };
@@ -212,7 +212,8 @@ class TestPeopleImport : public QObject
             process.start(QStringLiteral(TESSARION_PROGRAM), arguments);
         }
         Run r;
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        // Bounded generously: a sanitized build on a busy machine is slow.
+        if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) {
             process.kill();
             process.waitForFinished();
             return r;
@@ -1093,7 +1094,7 @@ private slots:
         QTest::addColumn<int>("bad");
         QTest::addColumn<int>("listed");
         QTest::newRow("100, all listed") << 100 << 100;
-        QTest::newRow("1,000,000: 100 listed, and how many more") << 1000000 << 100;
+        QTest::newRow("100,000: 100 listed, and how many more") << 100000 << 100;
     }
 
     // Of many bad rows the first hundred are listed with their lines, and

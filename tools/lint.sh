@@ -43,8 +43,17 @@ if ! printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$buil
     status=1
 fi
 if [ ${#windows[@]} -gt 0 ] && [ -f "$top/build-windows/compile_commands.json" ]; then
+    # Clang is told where MinGW keeps its C++ library and the system's
+    # headers, as its compiler finds them; not the compiler's own headers,
+    # which are clang's own.
+    mingw=()
+    while read -r folder; do
+        mingw+=("--extra-arg=-isystem$folder")
+    done < <(x86_64-w64-mingw32-g++-posix -E -x c++ - -v </dev/null 2>&1 |
+        sed -n '/#include <...> search starts here/,/End of search list/{/^ /s/^ //p}' |
+        grep -E '/c\+\+|mingw32/include$')
     if ! printf '%s\n' "${windows[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$top/build-windows" --quiet \
-        --extra-arg=--target=x86_64-w64-mingw32 2>/dev/null; then
+        --extra-arg=--target=x86_64-w64-mingw32 "${mingw[@]}" 2>/dev/null; then
         status=1
     fi
 fi

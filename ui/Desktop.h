@@ -25,8 +25,9 @@ void drawOffScreen();
 // Before the application is made for the windows: asks of the platform Qt
 // is to start what the desktop session needs. On a Wayland desktop, Qt
 // draws no title bars of its own where the compositor draws them (and so
-// loads no GL driver), and a window waits for a compositor however slow it
-// is to show a frame.
+// loads no GL driver), a window waits for a compositor however slow it is
+// to show a frame, and a window closed waits for Qt's frame thread to be
+// done with it.
 void prepareSession();
 
 // Which of its windows start-up shows first: the greeting, with the main

@@ -8,6 +8,10 @@
 #include "DesktopSystem.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
 #include <QtGlobal>
 
 #include <wayland-client.h>
@@ -50,6 +54,31 @@ public:
     bool resizesFixedWindows() const override { return true; }
 };
 
+// Qt 6.4's Wayland platform answers a window's frame callbacks on a thread
+// of its own, under the window's frame lock, and destroys a window without
+// taking that lock (Qt 6.5 takes it): a window closed while its last frame
+// is being answered goes under that thread, which then uses the freed window
+// ("QMutex: destroying locked mutex"). Just before a window's platform window
+// goes, asking it for an update takes the same lock, and so waits for that
+// thread to be done with the window; the window is hidden by then, and no
+// later frame of it is answered.
+class FramesAnsweredBeforeDestruction : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::PlatformSurface && watched->isWindowType()
+            && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
+                   == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed
+            && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            static_cast<QWindow *>(watched)->requestUpdate();
+        return false;
+    }
+};
+
 } // namespace
 
 std::unique_ptr<Session> waylandSession()
@@ -82,6 +111,11 @@ void prepareWaylandPlatform()
     // however slow it is; the windows paint only when their contents change.
     if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"))
         qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", QByteArrayLiteral("0"));
+    // Once the application is made.
+    qAddPreRoutine([] {
+        QCoreApplication *application = QCoreApplication::instance();
+        application->installEventFilter(new FramesAnsweredBeforeDestruction(application));
+    });
 }
 
 } // namespace Desktop::System

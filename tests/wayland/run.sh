@@ -54,6 +54,13 @@ if [ -n "${KEEP_LOADED:-}" ]; then
     cp "$KEEP_LOADED" "$work/keep_loaded.so"
     keep_loaded=(KEEP_LOADED="$work/keep_loaded.so")
 fi
+# The test of the program's set-up of Qt's Wayland platform, when given: the
+# sway walk-through runs it on its compositor.
+platform_test=()
+if [ -n "${WAYLAND_PLATFORM_TEST:-}" ]; then
+    cp "$WAYLAND_PLATFORM_TEST" "$work/tst_waylandplatform"
+    platform_test=(WAYLAND_PLATFORM_TEST="$work/tst_waylandplatform")
+fi
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then
     chmod 755 "$work"
@@ -66,7 +73,7 @@ fi
 
 status=0
 "${run_as[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 \
-    ${DISPLAY:+DISPLAY="$DISPLAY"} "${sanitizers[@]}" "${keep_loaded[@]}" /usr/bin/python3 "$work/${compositor}_walk.py" \
+    ${DISPLAY:+DISPLAY="$DISPLAY"} "${sanitizers[@]}" "${keep_loaded[@]}" "${platform_test[@]}" /usr/bin/python3 "$work/${compositor}_walk.py" \
     "$work/stage/bin/tessarion" "$work/shots" || status=$?
 mkdir -p "$shots"
 cp "$work"/shots/* "$shots/" 2>/dev/null || true

@@ -9,9 +9,11 @@ Usage: sway_walk.py PROGRAM SHOTS_DIR
 import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 from walk import (Program, adopt_orphans, check, children, end_children, finish, inside, owns_display, screen_size,
@@ -111,9 +113,33 @@ def start(scale, log_protocol=False, **env):
     return program
 
 
+def run_test(path):
+    """Runs a Qt test program on sway, and says how it ended: "exit status 0",
+    or how else, with its last words; it gets a minute."""
+    folder = tempfile.mkdtemp(prefix="tessarion-wayland-test-")
+    test = subprocess.Popen([path], cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                            env=dict(os.environ, QT_QPA_PLATFORM="wayland"))
+    try:
+        out, _ = test.communicate(timeout=60)
+        how = f"exit status {test.returncode}"
+    except subprocess.TimeoutExpired:
+        stop(test)
+        out, _ = test.communicate()
+        how = "no end in a minute"
+    if test.returncode == 0:
+        return how
+    # Its failures, or else its last lines.
+    lines = out.strip().splitlines()
+    said = [line.strip() for line in lines if re.match(r"(FAIL!|QWARN|QCRITICAL|QFATAL|\s+Loc:)", line)]
+    return how + ": " + " / ".join(said or lines[-8:])
+
+
 program = None
 x_sockets = set()
 try:
+    # The program's set-up of Qt's Wayland platform, on its own first.
+    if os.environ.get("WAYLAND_PLATFORM_TEST"):
+        check("tst_waylandplatform", run_test(os.environ["WAYLAND_PLATFORM_TEST"]), "exit status 0")
     # At 100 %: the start-up, the keyboard, the help window brought back.
     program = start(1, log_protocol=True)
     shot("start")

@@ -65,6 +65,42 @@ class Program:
                 return titles.get(parent.group(1))
         return None
 
+    def keyboard(self):
+        """The title of the window the program has taken the keyboard in: the
+        one the compositor last gave it, once the program has had the answer
+        to a round trip it asked for after that. Qt's Wayland platform makes a
+        window active only then, and a key that comes sooner is lost: it
+        matches no shortcut of the window."""
+        with open(self.log, errors="replace") as log:
+            text = log.read()
+        roles, titles, syncs = {}, {}, set()
+        focus, ready = None, False
+        for line in text.splitlines():
+            if m := re.search(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)", line):
+                roles["xdg_surface", m[1]] = m[2]
+            elif m := re.search(r"-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", line):
+                roles["xdg_toplevel", m[2]] = roles.get(("xdg_surface", m[1]))
+            elif m := re.search(r'-> xdg_toplevel@(\d+)\.set_title\("([^"]*)"\)', line):
+                titles[roles.get(("xdg_toplevel", m[1]))] = m[2]
+            elif m := re.search(r"-> wl_surface@(\d+)\.destroy\(\)", line):
+                titles.pop(m[1], None)
+            elif m := re.search(r"wl_keyboard@\d+\.enter\(\d+, wl_surface@(\d+),", line):
+                focus, ready = m[1], False
+            elif re.search(r"wl_keyboard@\d+\.leave\(", line):
+                focus = None
+            elif m := re.search(r"-> wl_display@1\.sync\(new id wl_callback@(\d+)\)", line):
+                syncs.add(m[1])
+            elif (m := re.search(r"\] wl_callback@(\d+)\.done\(", line)) and m[1] in syncs:
+                syncs.discard(m[1])
+                ready = focus is not None
+        return titles.get(focus) if ready else None
+
+    def await_keyboard(self, title, timeout=10):
+        """Waits until the program has taken the keyboard in the window titled
+        `title`, as a person waits for a window to show it has before typing."""
+        if not settle(lambda: self.keyboard() == title, timeout):
+            finish(f"the program has not taken the keyboard in {title!r}: it has it in {self.keyboard()!r}")
+
     def gl_drivers(self):
         """The files of a GL driver the running program has mapped."""
         with open(f"/proc/{self.process.pid}/maps") as maps:
