@@ -29,9 +29,11 @@ if(NOT TESSARION_QT_RUSSIAN)
 endif()
 install(FILES ${TESSARION_QT_RUSSIAN} DESTINATION translations)
 
-# The licences, with Windows line ends: the program's, and those of Qt
-# (LGPL 3) and of the MinGW run-time it carries.
-foreach(licence copyright:${PROJECT_SOURCE_DIR}/packaging/copyright GPL-3:/usr/share/common-licenses/GPL-3
+# The licences, with Windows line ends: the program's notice and licence,
+# and those of Qt (LGPL 3) and of the MinGW run-time it carries. (Debian's
+# machine-readable copyright file is the Debian package's.)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/copyright.txt.in ${PROJECT_BINARY_DIR}/copyright.txt @ONLY)
+foreach(licence copyright:${PROJECT_BINARY_DIR}/copyright.txt GPL-3:/usr/share/common-licenses/GPL-3
     LGPL-3:/usr/share/common-licenses/LGPL-3 third-party:${PROJECT_SOURCE_DIR}/packaging/windows/third-party.txt)
   string(REPLACE ":" ";" licence "${licence}")
   list(GET licence 0 name)

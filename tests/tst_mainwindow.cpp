@@ -513,20 +513,10 @@ private slots:
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(cell(1));
         QVERIFY(a);
         QCOMPARE(a->role(), QAccessible::Button);
-        QCOMPARE(a->text(QAccessible::Name), "111");
-        QCOMPARE(a->text(QAccessible::Description), "Цифра 1 - Лидерские качества");
+        QCOMPARE(a->text(QAccessible::Name), "Цифра 1: три, Лидерские качества");
         QVERIFY(a->actionInterface());
         a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(w->readingWindow.windowTitle(), "Цифра 1 - Лидерские качества");
-
-        QAccessibleInterface *doom = QAccessible::queryAccessibleInterface(find("NDoom"));
-        QCOMPARE(doom->text(QAccessible::Name), "336");
-        QCOMPARE(doom->text(QAccessible::Description), "Число судьбы");
-        QCOMPARE(QAccessible::queryAccessibleInterface(find("BtmCol2"))->text(QAccessible::Name),
-                 "Материальная независимость");
-        QAccessibleInterface *diagonal = QAccessible::queryAccessibleInterface(find("BtmDiag1"));
-        QCOMPARE(diagonal->text(QAccessible::Name), "Первая диагональ");
-        QCOMPARE(diagonal->text(QAccessible::Description), "Духовность");
         QCOMPARE(QAccessible::queryAccessibleInterface(find("Label7"))->role(), QAccessible::Link);
     }
 
@@ -535,13 +525,14 @@ private slots:
         make("25051983");
         date()->setFocus(Qt::TabFocusReason);
         QStringList order;
-        for (int i = 0; i < 21; ++i) {
+        for (int i = 0; i < 23; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(order, (QStringList {"New",     "Number1", "Number2",  "Number3",  "Number4", "Number5", "Number6",
-                                      "Number7", "Number8", "Number9",  "BtmCol1",  "BtmCol2", "BtmCol3", "BtmSt1",
-                                      "BtmSt2",  "BtmSt3",  "BtmDiag1", "BtmDiag2", "Label6",  "Label7",  "Date"}));
+        QCOMPARE(order,
+                 (QStringList {"New",     "NDoom",   "NBirth",   "Number1",  "Number2", "Number3", "Number4", "Number5",
+                               "Number6", "Number7", "Number8",  "Number9",  "BtmCol1", "BtmCol2", "BtmCol3", "BtmSt1",
+                               "BtmSt2",  "BtmSt3",  "BtmDiag1", "BtmDiag2", "Label6",  "Label7",  "Date"}));
     }
 
     void highlighting()

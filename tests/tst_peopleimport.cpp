@@ -194,6 +194,9 @@ class TestPeopleImport : public QObject
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
+        // As on many desktops, Qt is told to take GTK's theme: where it is
+        // installed, it must not reach for the display either.
+        env.insert("QT_QPA_PLATFORMTHEME", "gtk3");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.insert("XDG_DATA_HOME", dataHome.isEmpty() ? dir->path() : dataHome);
         if (!temporaryFolder.isEmpty())

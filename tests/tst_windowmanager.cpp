@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -43,16 +44,25 @@ private:
     QWidget *window_;
 };
 
-// Waits until the window manager has framed `window` and left it in place.
+// Where `window` is, frame and all, as the window manager says: Qt 6.4's
+// widget can keep a frame of none it read before the window was framed,
+// until the window next moves.
+QRect framed(const QWidget *window)
+{
+    return window->windowHandle() ? window->windowHandle()->frameGeometry() : QRect();
+}
+
+// Waits until the window manager has framed `window` and left it in place;
+// on a busy machine that may take seconds.
 bool settled(QWidget *window)
 {
-    if (!QTest::qWaitForWindowExposed(window))
+    if (!QTest::qWaitForWindowExposed(window, 30000))
         return false;
-    if (!QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, 5000))
+    if (!QTest::qWaitFor([window] { return framed(window) != window->geometry(); }, 30000))
         return false;
     QRect last;
-    for (int i = 0; i < 20 && last != window->frameGeometry(); ++i) {
-        last = window->frameGeometry();
+    for (int i = 0; i < 20 && last != framed(window); ++i) {
+        last = framed(window);
         QTest::qWait(50);
     }
     return true;
@@ -178,7 +188,7 @@ private slots:
         QVERIFY(settled(opened));
         QCOMPARE(watch->sizes, QList<QSize>());
         if (window == "help")
-            QCOMPARE(opened->frameGeometry().size(), QSize(788, 594));
+            QCOMPARE(framed(opened).size(), QSize(788, 594));
     }
 
     // The help window is a window of its own, which the window manager keeps
@@ -245,7 +255,7 @@ private slots:
             opened->move(opened->pos() + QPoint(40, 30));
             QVERIFY(settled(opened));
         }
-        const QRect before = opened->frameGeometry();
+        const QRect before = framed(opened);
         for (int time = 1; time <= 3; ++time) {
             if (escape)
                 QTest::keyClick(opened, Qt::Key_Escape);
@@ -254,7 +264,7 @@ private slots:
             QTRY_VERIFY(!opened->isVisible());
             QCOMPARE(open(window), opened);
             QVERIFY(settled(opened));
-            QCOMPARE(opened->frameGeometry(), before);
+            QCOMPARE(framed(opened), before);
         }
     }
 };

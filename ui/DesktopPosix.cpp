@@ -28,6 +28,10 @@ bool sessionAvailable()
 void drawOffScreen()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nor does the desktop's theme come along: GTK's, which many desktops
+    // name in QT_QPA_PLATFORMTHEME, opens the display itself, and says on
+    // standard error that it cannot.
+    qunsetenv("QT_QPA_PLATFORMTHEME");
 }
 
 void prepareSession()

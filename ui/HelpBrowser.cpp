@@ -4,6 +4,7 @@
 // never opened and a file too large is never read.
 #include "HelpBrowser.h"
 
+#include "AccessibleWidgets.h"
 #include "files/Shown.h"
 
 #include <QDesktopServices>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QStyle>
+#include <QTextBlock>
 
 #include <algorithm>
 
@@ -42,6 +44,19 @@ QString notRegular()
     return QStringLiteral("Это не обычный файл, а папка, канал или устройство.");
 }
 
+// Where the place named `name` (<a name="...">) begins in `document`; -1
+// for none.
+int placeOf(const QTextDocument *document, const QString &name)
+{
+    for (QTextBlock block = document->begin(); !name.isEmpty() && block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().anchorNames().contains(name))
+                return it.fragment().position();
+        }
+    }
+    return -1;
+}
+
 QString tooLarge()
 {
     return QStringLiteral("Файл больше %1 МБ: справка не читает таких больших файлов.")
@@ -52,9 +67,28 @@ QString tooLarge()
 HelpBrowser::HelpBrowser(QWidget *parent)
     : QTextBrowser(parent)
 {
+    AccessibleWidgets::install();
     // Links are followed by open() alone.
     setOpenLinks(false);
     setOpenExternalLinks(false);
+}
+
+bool HelpBrowser::focusNextPrevChild(bool next)
+{
+    const bool moved = QTextBrowser::focusNextPrevChild(next);
+    AccessibleWidgets::notifyKeyboardPlace(this);
+    return moved;
+}
+
+void HelpBrowser::placeKeyboardAt(const QString &name)
+{
+    QTextCursor cursor(document());
+    if (const int place = placeOf(document(), name); place >= 0) {
+        cursor.setPosition(place);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    }
+    setTextCursor(cursor);
+    AccessibleWidgets::notifyKeyboardPlace(this);
 }
 
 void HelpBrowser::setFolder(const QString &folder)
@@ -97,6 +131,7 @@ bool HelpBrowser::open(const QUrl &url)
     switch (what.kind) {
     case Access::Read:
         setSource(url);
+        placeKeyboardAt(url.fragment());
         break;
     case Access::Missing:
         return false;

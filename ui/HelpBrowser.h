@@ -28,6 +28,9 @@ public:
     bool open(const QUrl &url);
 
 protected:
+    // Tab goes from link to link: assistive tools hear which one has the
+    // keyboard, or that the page itself has it once past the last.
+    bool focusNextPrevChild(bool next) override;
     // Reads only what access() allows. Whatever it refuses is a note for a
     // page, an empty text for a style sheet and a placeholder for a picture,
     // so that the document never reads it by other means.
@@ -53,6 +56,9 @@ private:
     Access access(const QUrl &url) const;
     // The note that `url` is not opened, for `reason`.
     static QString refusalPage(const QUrl &url, const QString &reason);
+    // Puts the keyboard at the place of the page named `name` (its text
+    // selected, so that Tab goes on from there), or at the top for none.
+    void placeKeyboardAt(const QString &name);
     QPixmap placeholder() const;
 
     QString folder_;          // as it was given, made absolute

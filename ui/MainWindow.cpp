@@ -2,6 +2,8 @@
 // Number1 ... Number9 and the number panels.
 #include "MainWindow.h"
 
+#include "AccessibleNames.h"
+#include "AccessibleWidgets.h"
 #include "CardIndexWindow.h"
 #include "DateEdit.h"
 #include "Desktop.h"
@@ -20,7 +22,6 @@
 
 #include <QDesktopServices>
 #include <QKeyEvent>
-#include <QToolButton>
 #include <QUrl>
 
 using tess::LineId;
@@ -39,6 +40,7 @@ MainWindow::MainWindow(Contents contents)
                                | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setPalette(Look::palette());
+    AccessibleWidgets::install();
     if (contents == Contents::Now)
         makeContents();
 }
@@ -83,19 +85,22 @@ void MainWindow::makeContents()
 
 MainWindow::~MainWindow() = default;
 
+// A screen reader reads "111" as a hundred and eleven, and the line
+// buttons' faces as bare digits: every control of the grid is named by what
+// it is and what it shows.
 void MainWindow::describeForAssistiveTools()
 {
+    const auto count = [this](int digit) { return result_ ? std::optional(result_->count(digit)) : std::nullopt; };
     for (int d = 1; d <= 9; ++d)
-        cell(d)->setAccessibleDescription(QString::fromUtf8(tess::DigitReading(d, 0).title));
-    // A line button showing a digit is named by its line's title; one
-    // showing a word is named by the word and described by the title.
+        cell(d)->setAccessibleName(AccessibleNames::cell(d, count(d)));
     for (const auto &[line, button] : lineButtons_) {
-        const QString title = QString::fromUtf8(tess::Line(line).title);
-        if (qobject_cast<QToolButton *>(button))
-            button->setAccessibleName(title);
-        else
-            button->setAccessibleDescription(title);
+        button->setAccessibleName(
+            AccessibleNames::line(line, result_ ? std::optional(result_->total(line)) : std::nullopt));
+        button->setAccessibleDescription(AccessibleNames::lineCells(line));
     }
+    ui->NDoom->setAccessibleName(AccessibleNames::number(ui->Label3->text(), ui->NDoom->caption()));
+    ui->NBirth->setAccessibleName(AccessibleNames::number(ui->Label2->text(), ui->NBirth->caption()));
+    ui->NDoom->setAccessibleDescription(result_ ? AccessibleNames::summary(resultDate_, *result_) : QString());
 }
 
 void MainWindow::connectHandlers()
@@ -161,12 +166,28 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::showResult()
 {
     const bool computed = result_.has_value();
-    for (int d = 1; d <= 9; ++d) {
+    for (int d = 1; d <= 9; ++d)
         cell(d)->setCaption(computed ? QString::fromStdString(result_->caption(d)) : QString());
-        cell(d)->setEnabled(computed);
-    }
     ui->NBirth->setCaption(computed ? QString::fromStdString(result_->birth) : QString());
     ui->NDoom->setCaption(computed ? QString::fromStdString(result_->destiny) : QString());
+    // The numbers are read where the keyboard can reach them, once there are any.
+    ui->NDoom->setFocusPolicy(computed ? Qt::TabFocus : Qt::NoFocus);
+    ui->NBirth->setFocusPolicy(computed ? Qt::TabFocus : Qt::NoFocus);
+    describeForAssistiveTools();
+    // A calculation is heard: the keyboard goes to the destiny number, which
+    // a screen reader reads with its description, the calculation's summary.
+    // Qt 6.4 has no announcement of its own (no announcement event; Alert
+    // and a notification's showing reach one bridge or none): a change of
+    // focus is what each bridge passes on, AT-SPI and UI Automation alike.
+    // New gives the keyboard back to the date field, where the next date is
+    // typed. Both before the buttons change: Make or New, disabled with the
+    // keyboard on it, would hand it to the next control first.
+    if (computed)
+        ui->NDoom->setFocus(Qt::OtherFocusReason);
+    else
+        ui->Date->setFocus(Qt::OtherFocusReason);
+    for (int d = 1; d <= 9; ++d)
+        cell(d)->setEnabled(computed);
     for (const auto &[line, button] : lineButtons_)
         button->setEnabled(computed);
     ui->New->setEnabled(computed);

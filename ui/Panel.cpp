@@ -2,11 +2,14 @@
 #include "Panel.h"
 
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +21,15 @@ public:
     {
         if (panel->isClickable())
             addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    QAccessible::Role role() const override { return static_cast<const Panel *>(widget())->accessibleRole(); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = static_cast<const Panel *>(widget())->isValueField();
+        return state;
     }
 
     QString text(QAccessible::Text t) const override
@@ -93,7 +105,7 @@ void Panel::setClickable(bool clickable)
 QAccessible::Role Panel::accessibleRole() const
 {
     if (!clickable_)
-        return QAccessible::StaticText;
+        return valueField_ ? QAccessible::EditableText : QAccessible::StaticText;
     return font().underline() ? QAccessible::Link : QAccessible::Button;
 }
 
@@ -129,9 +141,35 @@ void Panel::keyPressEvent(QKeyEvent *event)
     QLabel::keyPressEvent(event);
 }
 
+QString Panel::shownCaption() const
+{
+    QString caption = text();
+    const int room = contentsRect().width();
+    const QFontMetrics fm = fontMetrics();
+    if (!wordWrap() || fm.horizontalAdvance(caption) <= room)
+        return caption;
+    for (qsizetype lines = 2; lines < caption.size(); ++lines) {
+        const qsizetype length = (caption.size() + lines - 1) / lines;
+        QStringList parts;
+        for (qsizetype at = 0; at < caption.size(); at += length)
+            parts << caption.mid(at, length);
+        if (std::all_of(parts.cbegin(), parts.cend(),
+                        [&](const QString &p) { return fm.horizontalAdvance(p) <= room; }))
+            return parts.join(QLatin1Char('\n'));
+    }
+    return caption;
+}
+
 void Panel::paintEvent(QPaintEvent *event)
 {
-    QLabel::paintEvent(event);
+    if (const QString shown = shownCaption(); shown != text()) {
+        QPainter painter(this);
+        drawFrame(&painter);
+        style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), shown,
+                              foregroundRole());
+    } else {
+        QLabel::paintEvent(event);
+    }
     if (!hasFocus())
         return;
     QStylePainter painter(this);

@@ -16,6 +16,7 @@ class Panel : public QLabel
     Q_OBJECT
     Q_PROPERTY(bool clickable READ isClickable WRITE setClickable)
     Q_PROPERTY(QColor color READ color WRITE setColor)
+    Q_PROPERTY(bool valueField READ isValueField WRITE setValueField)
 
 public:
     explicit Panel(QWidget *parent = nullptr);
@@ -23,6 +24,10 @@ public:
     QString caption() const { return text(); }
     // Sets the text shown and the name a screen reader speaks.
     void setCaption(const QString &caption);
+    // The caption as drawn: on one line or, in a panel that wraps its
+    // caption (wordWrap) and is too narrow for it, on as few lines of even
+    // length as it takes. The grid's digits have no word to break after.
+    QString shownCaption() const;
 
     QColor color() const;
     void setColor(const QColor &color);
@@ -32,6 +37,11 @@ public:
     // assistive tools.
     bool isClickable() const { return clickable_; }
     void setClickable(bool clickable);
+    // A panel that shows a value worked out (the destiny and birth numbers)
+    // is a read-only text field for assistive tools, whose description they
+    // read with its name when it takes the focus; other panels are labels.
+    bool isValueField() const { return valueField_; }
+    void setValueField(bool valueField) { valueField_ = valueField; }
     QAccessible::Role accessibleRole() const;
 
 signals:
@@ -45,5 +55,6 @@ protected:
 
 private:
     bool clickable_ = false;
+    bool valueField_ = false;
     bool pressed_ = false;
 };

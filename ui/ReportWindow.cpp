@@ -1,18 +1,24 @@
 // The report window.
 #include "ReportWindow.h"
 
+#include "AccessibleWidgets.h"
 #include "Desktop.h"
 #include "ErrorBox.h"
 #include "Look.h"
 #include "Placement.h"
 #include "ui_ReportWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusFrame>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QShortcut>
 #include <QStandardPaths>
+#include <QTextBrowser>
 #include <QTextDocument>
 
 ReportWindow::ReportWindow(QWidget *mainWindow)
@@ -20,7 +26,22 @@ ReportWindow::ReportWindow(QWidget *mainWindow)
     , ui(std::make_unique<Ui::ReportWindow>())
     , mainWindow_(mainWindow)
 {
+    AccessibleWidgets::install();
     ui->setupUi(this);
+    // The line that says where the report was saved, once it is.
+    ui->Label2->hide();
+    // Escape closes the window, as its close box does.
+    new QShortcut(QKeySequence::Cancel, this, this, &QWidget::close);
+    // The preview shows that it has the keyboard, which the styles of Qt
+    // draw for text fields but not for a text browser: a focus frame is
+    // around it while it has it.
+    // (The window's controls, not `ui`, which is gone when the closing
+    // window gives up the focus.)
+    auto *focusFrame = new QFocusFrame(this);
+    QTextBrowser *preview = ui->ShowReport;
+    connect(qApp, &QApplication::focusChanged, focusFrame, [preview, focusFrame](QWidget *, QWidget *now) {
+        focusFrame->setWidget(now == preview ? preview : nullptr);
+    });
     // The report's grid is drawn in the program's navy on its light colours.
     setPalette(Look::palette());
     ErrorBox::connectGuarded(ui->BtmPrint, &QPushButton::clicked, this, &ReportWindow::print);
@@ -29,7 +50,12 @@ ReportWindow::ReportWindow(QWidget *mainWindow)
     ErrorBox::connectGuarded(ui->Name, &QLineEdit::textEdited, this, &ReportWindow::makeReport);
 }
 
-ReportWindow::~ReportWindow() = default;
+// The preview lets go of the report's document, which goes first: closed as
+// it goes, the preview would otherwise take its focus off a document gone.
+ReportWindow::~ReportWindow()
+{
+    ui->ShowReport->setDocument(nullptr);
+}
 
 void ReportWindow::showReport(const QString &date, const tess::Result &grid, const QString &name)
 {
@@ -40,8 +66,10 @@ void ReportWindow::showReport(const QString &date, const tess::Result &grid, con
         grid_ = grid;
         ui->Name->setText(name);
         makeReport();
+        ui->Label2->hide();
     }
     setWindowTitle(QStringLiteral("Отчёт: ") + date);
+    ui->ShowReport->setAccessibleName(windowTitle());
     if (!isVisible()) {
         if (!placed_ && mainWindow_)
             placeOverMainWindow();
@@ -89,6 +117,13 @@ bool ReportWindow::saveTo(const QString &path, ReportDocument::Format format)
         ErrorBox::show(*error);
         return false;
     }
+    // Said in the window, and heard: the keyboard goes to the line, which a
+    // screen reader reads (as with the main window's calculation, a change
+    // of focus is what Qt 6.4 passes on to every bridge).
+    ui->Label2->setCaption(QStringLiteral("Отчёт сохранён: ") + QFileInfo(path).fileName());
+    ui->Label2->setToolTip(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    ui->Label2->show();
+    ui->Label2->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

@@ -31,8 +31,9 @@ public:
     // The report shown.
     const ReportDocument &report() const { return *report_; }
 
-    // Writes the report shown to `path`; a failure is shown in the error box.
-    // True when the file was written.
+    // Writes the report shown to `path`; a failure is shown in the error box,
+    // a success in a line of the window that takes the keyboard. True when
+    // the file was written.
     bool saveTo(const QString &path, ReportDocument::Format format);
 
     // Where the save dialog starts: tessarion-<date>.pdf or .html in the

@@ -1,11 +1,11 @@
 #!/bin/bash
-# Runs walkthrough.py in an X server and a D-Bus session of its own, with a
-# window manager (Openbox) on that server and the accessibility bus started in
-# that session.
-# Usage: run.sh PROGRAM PAGES_DIR SHOTS_DIR
+# Runs a walk-through (walkthrough.py unless SCRIPT names another beside it)
+# in an X server and a D-Bus session of its own, with a window manager
+# (Openbox) on that server and the accessibility bus started in that session.
+# Usage: run.sh PROGRAM PAGES_DIR SHOTS_DIR [SCRIPT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-program=$1 pages=$2 shots=$3
+program=$1 pages=$2 shots=$3 script=${4:-walkthrough.py}
 
 # What the walk-through needs; without it the test is skipped (exit 77).
 for tool in Xvfb xdotool xprop xwininfo xdpyinfo openbox dbus-run-session /usr/libexec/at-spi-bus-launcher; do
@@ -39,4 +39,4 @@ dbus-run-session -- bash -c '
     kill $launcher 2>/dev/null
     wait $launcher
     exit $status
-' "$here/walkthrough.py" "$program" "$pages" "$shots"
+' "$here/$script" "$program" "$pages" "$shots"

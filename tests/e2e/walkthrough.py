@@ -74,10 +74,21 @@ def shot(name):
     subprocess.run(["import", "-window", "root", os.path.join(SHOTS, f"{step:02d}-{name}.png")], check=True)
 
 
-def by_description(root, description):
-    hits = pyatspi.findAllDescendants(root, lambda a: a is not None and a.description == description)
+def all_named(root, name, role=pyatspi.ROLE_PUSH_BUTTON):
+    """The accessibles of `role` below `root` whose name is `name`, or (for a
+    name ending in a colon) begins with it."""
+    def fits(a):
+        if a is None or a.getRole() != role:
+            return False
+        return a.name.startswith(name) if name.endswith(":") else a.name == name
+    return pyatspi.findAllDescendants(root, fits)
+
+
+def named(root, name, role=pyatspi.ROLE_PUSH_BUTTON):
+    """The one accessible that all_named() finds."""
+    hits = all_named(root, name, role)
     if len(hits) != 1:
-        raise SystemExit(f"FAIL {len(hits)} accessibles described as {description!r}")
+        raise SystemExit(f"FAIL {len(hits)} accessibles named {name!r}")
     return hits[0]
 
 
@@ -147,9 +158,9 @@ try:
     shot("main-window")
 
     app = wait_for("the program on the accessibility bus", application)
-    cell1 = by_description(app, "Цифра 1 - Лидерские качества")
-    check("cell 1 before the calculation", cell1.name, "")
-    check("nothing calculated behind the start window", by_description(app, "Число судьбы").name, "")
+    check("cell 1 before the calculation", named(app, "Цифра 1, Лидерские качества").name,
+          "Цифра 1, Лидерские качества")
+    check("nothing calculated behind the start window", all_named(app, "Число судьбы:", pyatspi.ROLE_TEXT), [])
 
     # Type a date into the field and press Рассчёт.
     click(main, 84, 96)
@@ -157,17 +168,17 @@ try:
     xdotool("type", "--delay", "30", "29021996")
     shot("date-typed")
     click(main, 47, 132)
-    wait_for("the destiny number", lambda: by_description(app, "Число судьбы").name)
+    wait_for("the destiny number", lambda: all_named(app, "Число судьбы:", pyatspi.ROLE_TEXT))
     shot("calculated")
 
-    cells = [by_description(app, d).name for d in (
-        "Цифра 1 - Лидерские качества", "Цифра 2 - Биоэнергия",
-        "Цифра 3 - Связь с информационным полем", "Цифра 4 - Физическое состояние",
-        "Цифра 5 - Мыслительные способности", "Цифра 6 - Способности к физическому труду",
-        'Цифра 7 - Благосклонность "природы"', "Цифра 8 - Чувство долга", "Цифра 9 - Память")]
-    check("cells", cells, ["111", "22", "33", "4", "", "6", "7", "8", "999"])
-    check("destiny number", by_description(app, "Число судьбы").name, "3811")
-    check("birth number", by_description(app, "Число рождения").name, "347")
+    cells = [named(app, f"Цифра {d}:").name for d in range(1, 10)]
+    check("cells", cells, [
+        "Цифра 1: три, Лидерские качества", "Цифра 2: две, Биоэнергия",
+        "Цифра 3: две, Связь с информационным полем", "Цифра 4: одна, Физическое состояние",
+        "Цифра 5: нет, Мыслительные способности", "Цифра 6: одна, Способности к физическому труду",
+        'Цифра 7: одна, Благосклонность "природы"', "Цифра 8: одна, Чувство долга", "Цифра 9: три, Память"])
+    check("destiny number", named(app, "Число судьбы:", pyatspi.ROLE_TEXT).name, "Число судьбы: 3811")
+    check("birth number", named(app, "Число рождения:", pyatspi.ROLE_TEXT).name, "Число рождения: 347")
 
     # Click cell 9 (count 3): its reading window comes up with its title,
     # and the window manager offers only to close it.

@@ -13,8 +13,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # wine_template DIR: makes the template prefix DIR unless it is there, one
 # run at a time. Debian's Wine does not load its own fonts from its data
 # folder: they are copied into the prefix's Fonts folder, where Windows keeps
-# its fonts. The prefix's user folders (Desktop, Documents …) are its own,
-# not links to the host's.
+# its fonts, and Windows' font names are given to the host's fonts
+# (windows_font_names). The prefix's user folders (Desktop, Documents …) are
+# its own, not links to the host's.
 wine_template() {
     local template=$1 lock tmp home
     [ -f "$template/.complete" ] && return 0
@@ -38,11 +39,38 @@ wine_template() {
             rm "$link" && mkdir "$link"
         done
         cp /usr/share/wine/fonts/* "$tmp/drive_c/windows/Fonts/"
+        windows_font_names "$tmp" {lock}>&-
         touch "$tmp/.complete"
         mv "$tmp" "$template"
     fi
     flock -u "$lock"
     exec {lock}>&-
+}
+
+# windows_font_names PREFIX: Windows' font families in PREFIX are the host's
+# fonts with the same widths: Liberation Serif, Sans and Mono are made to
+# Times New Roman's, Arial's and Courier New's. Families no Debian font is
+# made to (Microsoft Sans Serif, Book Antiqua, Palatino Linotype, Bookman Old
+# Style) get the fonts the program draws them with on Linux. Wine's own
+# replacements make each name a family of its own, listed among the installed
+# ones as on Windows, not a name that only choosing a font looks up.
+windows_font_names() {
+    local reg=$1/drive_c/font-names.reg
+    cat >"$reg" <<'NAMES'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Times New Roman"="Liberation Serif"
+"Arial"="Liberation Sans"
+"Courier New"="Liberation Mono"
+"Microsoft Sans Serif"="Liberation Sans"
+"Book Antiqua"="P052"
+"Palatino Linotype"="P052"
+"Bookman Old Style"="URW Bookman"
+NAMES
+    WINEPREFIX=$1 wine regedit /S 'C:\font-names.reg' >/dev/null 2>&1
+    end_wine_prefix "$1" 60
+    rm "$reg"
 }
 
 # copy_wine_prefix TEMPLATE DIR: DIR as a prefix of its own, made from
