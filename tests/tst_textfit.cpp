@@ -183,7 +183,8 @@ private:
         // with no text of their own.
         if (qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QAbstractScrollArea *>(w->parentWidget())
             || w->inherits("QScrollBar") || w->inherits("QDialogButtonBox") || w->inherits("QMenu")
-            || w->metaObject() == &QWidget::staticMetaObject || w->metaObject() == &QFrame::staticMetaObject)
+            || w->inherits("QFocusFrame") || w->metaObject() == &QWidget::staticMetaObject
+            || w->metaObject() == &QFrame::staticMetaObject)
             return;
         cut << QStringLiteral("%1: a %2, whose text is not measured").arg(name(w), w->metaObject()->className());
     }
