@@ -58,7 +58,7 @@ void Application::setUp(QApplication &app)
     Fonts::mapFamilies();
     // Texts in other fonts come out clipped or wider than their places.
     // The list of installed families, unlike hasFamily(), resolves no aliases
-    // through fontconfig: 5 M instructions (3 %) less to both windows painted.
+    // through fontconfig, which would hold the first windows back.
     QStringList installed = QFontDatabase::families();
     for (QString &family : installed)
         family = family.section(QLatin1String(" ["), 0, 0); // "URW Bookman [UKWN]": a family named with its foundry
@@ -75,16 +75,13 @@ Application::Application(MainWindow::Contents mainContents)
 }
 
 // The start window belongs to the main window, whose own window is made
-// first. On X11 the greeting is on screen first, and the main window is then
-// made and shown under it: a window manager that maps the two at once may
-// stack the main window over its child. A Wayland compositor stacks a window
-// above its parent only once the parent is on screen: there the main window
-// comes first. The icon, which the frameless greeting does not show, is read
-// once the greeting is on screen (its first frame 3 % sooner).
+// first; the desktop session says which of the two is shown first. The
+// icon, which the frameless greeting does not show, is read once the
+// greeting is on screen, so that its first frame does not wait for it.
 void Application::showAtStart()
 {
     const auto setIcon = [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tessarion-48.png"))); };
-    if (Desktop::isWayland()) {
+    if (Desktop::startOrder() == Desktop::StartOrder::MainWindowFirst) {
         setIcon();
         mainWindow.makeContents();
         Desktop::showAndWaitForFirstFrame(&mainWindow);

@@ -1,5 +1,6 @@
-// What every system's console shares: bytes written through the C library.
+// What every system's console shares: UTF-8 bytes written through the C library.
 #include "Console.h"
+#include "ConsoleSystem.h"
 
 #include <QByteArray>
 
@@ -7,8 +8,11 @@
 
 namespace Console {
 
-int writeBytes(std::FILE *stream, const QByteArray &bytes)
+int write(std::FILE *stream, const QString &text)
 {
+    if (const std::optional<int> written = System::writeToConsoleWindow(stream, text))
+        return *written;
+    const QByteArray bytes = text.toUtf8();
     errno = 0;
     if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream)
             != static_cast<std::size_t>(bytes.size())

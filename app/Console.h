@@ -1,7 +1,6 @@
-// What the command line needs of the system it runs on: a desktop or none,
-// drawing off screen, and standard output and standard error, whose
-// terminals and files take the program's text each in their way.
-// ConsolePosix.cpp and ConsoleWindows.cpp; Console.cpp what they share.
+// What the command line needs of the system it runs on: standard output and
+// standard error, whose terminals and files take the program's text each in
+// their way. ConsoleSystem.h says what differs between systems.
 #pragma once
 
 #include <QString>
@@ -10,19 +9,8 @@
 
 namespace Console {
 
-// Whether there is a desktop session for the windows.
-bool haveDesktop();
-
-// Has the application about to be made draw off screen and reach no
-// display, for the command line's reports.
-void drawOffScreen();
-
 // Writes `text` to `stream` (stdout or stderr), all of it out of the C
 // library's buffer. Returns 0, or the errno value of the error that stopped it.
 int write(std::FILE *stream, const QString &text);
-
-// Writes `bytes` to `stream` as they are, all of them out of the C library's
-// buffer. Returns 0, or the errno value of the error that stopped it.
-int writeBytes(std::FILE *stream, const QByteArray &bytes);
 
 } // namespace Console

@@ -1,26 +1,17 @@
-// The command line on Windows. Every session has its desktop, and Qt's own
-// platform draws off screen with the system's fonts without showing a
-// window. A console window shows the text as UTF-16, whatever its code page
-// (Cyrillic stays readable in a console set to 437 or 866); a file or a pipe
-// gets UTF-8 bytes, with the C library's CR LF line ends, as Windows
-// programs write text.
-#include "Console.h"
+// The command line on Windows. A console window shows the text as UTF-16,
+// whatever its code page (Cyrillic stays readable in a console set to 437
+// or 866); a file or a pipe gets UTF-8 bytes, with the C library's CR LF
+// line ends, as Windows programs write text.
+#include "ConsoleSystem.h"
 
 #include <cerrno>
 #include <io.h>
 
 #include <windows.h>
 
-namespace Console {
+namespace Console::System {
 
-bool haveDesktop()
-{
-    return true;
-}
-
-void drawOffScreen() { }
-
-int write(std::FILE *stream, const QString &text)
+std::optional<int> writeToConsoleWindow(std::FILE *stream, const QString &text)
 {
     // The C runtime hands the system's handle out as an integer.
     const auto handle =
@@ -38,8 +29,7 @@ int write(std::FILE *stream, const QString &text)
         }
         return 0;
     }
-
-    return writeBytes(stream, text.toUtf8());
+    return std::nullopt;
 }
 
-} // namespace Console
+} // namespace Console::System

@@ -2,8 +2,7 @@
 // loop until the main window closes.
 #include "Application.h"
 #include "CommandLine.h"
-#include "Console.h"
-#include "WaylandPlatform.h"
+#include "ui/Desktop.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -19,16 +18,16 @@ int main(int argc, char *argv[])
     // there for the PDF report. So do the windows without a desktop, only to
     // say that they need one. Off screen, what Qt warns of the session as it
     // starts (no XDG_RUNTIME_DIR) concerns nothing the run does.
-    const bool onScreen = CommandLine::wantsWindows(argc, argv) && Console::haveDesktop();
+    const bool onScreen = CommandLine::wantsWindows(argc, argv) && Desktop::sessionAvailable();
     if (!onScreen) {
-        Console::drawOffScreen();
+        Desktop::drawOffScreen();
         QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
     }
 
     // The fonts are read while the application connects to the display.
     Fonts::Loading fontsLoading;
     if (onScreen)
-        WaylandPlatform::setUp();
+        Desktop::prepareSession();
     QApplication app(argc, argv);
     fontsLoading.finish();
     if (!onScreen)

@@ -120,7 +120,7 @@ int oneRun(int argc, char *argv[], int openings)
     if (!QTest::qWaitForWindowExposed(&program.startWindow))
         return 1;
     pause(300);
-    program.startWindow.BtnOKClick();
+    program.startWindow.close();
     if (!QTest::qWaitForWindowActive(&program.mainWindow))
         return 1;
     // What a person does first: reads the greeting, then the main window,

@@ -87,7 +87,7 @@ class TestAccessibility : public QObject
     void openMainWindow()
     {
         w->mainWindow.show();
-        w->startWindow.BtnOKClick();
+        w->startWindow.close();
         QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
     }
 

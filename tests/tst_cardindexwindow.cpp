@@ -309,7 +309,7 @@ class TestCardIndexWindow : public QObject
         QCOMPARE(PeopleStore::defaultPath(), path());
         program = std::make_unique<Application>();
         program->mainWindow.show();
-        program->startWindow.BtnOKClick();
+        program->startWindow.close();
         QVERIFY(QTest::qWaitForWindowActive(&program->mainWindow));
     }
 

@@ -230,7 +230,7 @@ private slots:
         Application w;
         w.showAtStart();
         measureTexts(&w.startWindow);
-        w.startWindow.BtnOKClick();
+        w.startWindow.close();
 
         measureTexts(&w.mainWindow);
         w.mainWindow.findChild<QPushButton *>("Make")->click();
@@ -241,7 +241,7 @@ private slots:
         QVERIFY(w.readingWindow.isVisible());
         measureTexts(&w.readingWindow);
 
-        w.mainWindow.BtmReportClick();
+        w.mainWindow.openReport();
         auto *report = w.mainWindow.findChild<ReportWindow *>();
         QVERIFY(report && report->isVisible());
         measureTexts(report);

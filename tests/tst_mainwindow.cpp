@@ -155,7 +155,7 @@ private slots:
         boxes = std::make_unique<BoxWatcher>();
         w = std::make_unique<Application>();
         w->mainWindow.show();
-        w->startWindow.BtnOKClick();
+        w->startWindow.close();
         QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
     }
 

@@ -78,7 +78,7 @@ class TestReport : public QObject
         boxes = std::make_unique<BoxWatcher>();
         w = std::make_unique<Application>();
         w->mainWindow.show();
-        w->startWindow.BtnOKClick();
+        w->startWindow.close();
         QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
     }
     template<class T = QWidget>

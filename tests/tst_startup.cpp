@@ -176,7 +176,7 @@ private slots:
     void helpPageReadAgainWhenChanged()
     {
         writePage("index.html", "<p>first words</p>");
-        w->startWindow.BtnOKClick();
+        w->startWindow.close();
         QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
         QTest::keyClick(&w->mainWindow, Qt::Key_F1);
         QVERIFY(browser()->toPlainText().contains("first words"));
@@ -190,7 +190,7 @@ private slots:
     // keeps it under or above itself, and it has its own place in the taskbar.
     void helpIsAWindowOfItsOwn()
     {
-        w->startWindow.BtnOKClick();
+        w->startWindow.close();
         QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
         QTest::keyClick(&w->mainWindow, Qt::Key_F1);
         QVERIFY(w->helpWindow.isVisible());
@@ -309,7 +309,7 @@ private slots:
         writePage("index.html",
                   "<p>index page</p><a href=\"About.Html\">about</a> <a href=\"https://example.org/x\">web</a>");
         writePage("About.Html", "<p>about page</p>");
-        w->startWindow.BtnOKClick();
+        w->startWindow.close();
         QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
 
         QVERIFY(!w->helpWindow.isVisible());
@@ -341,7 +341,7 @@ private slots:
     // says none was found names both and the installed folder.
     void missingHelpFolder()
     {
-        w->startWindow.BtnOKClick();
+        w->startWindow.close();
         w->mainWindow.findChild<QAction *>("BtmAbout")->trigger();
         QVERIFY(w->helpWindow.isVisible());
         const QString installed = QDir::toNativeSeparators(
@@ -370,7 +370,7 @@ private slots:
     void helpComesToTheFront()
     {
         QFETCH(QString, item);
-        w->startWindow.BtnOKClick();
+        w->startWindow.close();
         QVERIFY(QTest::qWaitForWindowActive(&w->mainWindow));
         QTest::keyClick(&w->mainWindow, Qt::Key_F1);
         QTRY_COMPARE(QApplication::activeWindow(), &w->helpWindow);
@@ -392,7 +392,7 @@ private slots:
     // never more than the free area of its screen, on which it is centred.
     void helpWindowFitsItsScreen()
     {
-        w->startWindow.BtnOKClick();
+        w->startWindow.close();
         w->mainWindow.findChild<QAction *>("BtmHelp")->trigger();
         const QRect available = w->helpWindow.screen()->availableGeometry();
         QRect expected(QPoint(), QSize(788, 594).boundedTo(available.size()));
@@ -412,7 +412,7 @@ private slots:
     {
         QFETCH(QString, label);
         QFETCH(QUrl, url);
-        w->startWindow.BtnOKClick();
+        w->startWindow.close();
         QCOMPARE(w->mainWindow.findChild<Panel *>("Label6")->caption(), "MailTo:" TESSARION_MAIL);
         auto *link = w->mainWindow.findChild<Panel *>(label);
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, 3));

@@ -112,14 +112,14 @@ class TestWindowManager : public QObject
             return &w->helpWindow;
         }
         if (which == "report") {
-            w->mainWindow.BtmReportClick();
+            w->mainWindow.openReport();
             return w->mainWindow.findChild<ReportWindow *>();
         }
         if (which == "reading") {
             QTest::mouseClick(w->mainWindow.findChild<QWidget *>("Number1"), Qt::LeftButton);
             return &w->readingWindow;
         }
-        w->mainWindow.BtmCardsClick();
+        w->mainWindow.openCardIndex();
         return w->mainWindow.findChild<CardIndexWindow *>();
     }
 
@@ -137,7 +137,7 @@ private slots:
         boxes = std::make_unique<BoxWatcher>();
         w = std::make_unique<Application>(MainWindow::Contents::Later);
         w->showAtStart();
-        w->startWindow.BtnOKClick();
+        w->startWindow.close();
         QVERIFY(settled(&w->mainWindow));
         w->mainWindow.findChild<QPushButton *>("Make")->click();
     }

@@ -1,9 +1,11 @@
-// What the windows need to know of the desktop they are on.
+// What the windows need to know of the desktop session they are on: what
+// every session shares, and its answers (DesktopSystem.h).
 #include "Desktop.h"
+#include "DesktopSystem.h"
 
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QPixmap>
 #include <QPointer>
@@ -165,13 +167,47 @@ private:
     QWidget *window_;
 };
 
-// Qt's own Wayland platform; XWayland's X server takes any size.
-bool onWaylandItself()
+} // namespace
+
+bool sessionAvailable()
 {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return System::sessionAvailable();
 }
 
-} // namespace
+void drawOffScreen()
+{
+    System::drawOffScreen();
+}
+
+void prepareSession()
+{
+    System::prepareSession();
+}
+
+// A window manager that maps the greeting and the main window at once may
+// stack the main window over its child: there the greeting is on screen
+// first, and the main window is then shown under it. A desktop that stacks a
+// window above its parent only once the parent is on screen needs the main
+// window first.
+StartOrder startOrder()
+{
+    return System::session().stacksAboveParentOnlyOnceShown() ? StartOrder::MainWindowFirst : StartOrder::GreetingFirst;
+}
+
+bool tellsWherePanelsAre()
+{
+    return System::session().tellsWherePanelsAre();
+}
+
+std::optional<QMargins> announcedFrame(QWidget *window)
+{
+    return System::session().announcedFrame(window);
+}
+
+QMargins frameAsMade(QWidget *window)
+{
+    return System::session().frameAsMade(window);
+}
 
 void showAndWaitForFirstFrame(QWidget *window)
 {
@@ -180,11 +216,6 @@ void showAndWaitForFirstFrame(QWidget *window)
     window->show();
     QTimer::singleShot(500, &waiting, &QEventLoop::quit);
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-bool isWayland()
-{
-    return onWaylandItself() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 void whenPainted(QWidget *window, std::function<void()> then)
@@ -212,13 +243,13 @@ void bringToFront(QWidget *window)
 {
     window->raise();
     window->activateWindow();
-    if (isWayland())
+    if (System::session().mayRefuseToRaise())
         new ShownAnewUnlessActivated(window);
 }
 
 void acceptSizesFromTheDesktop(QWidget *window)
 {
-    if (onWaylandItself())
+    if (System::session().resizesFixedWindows())
         new SizesFromTheDesktop(window);
 }
 

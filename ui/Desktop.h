@@ -1,18 +1,55 @@
-// What the windows need to know of the desktop they are on: whether it lets a
-// program place its windows and raise them itself (X11), or keeps that to
-// itself (Wayland).
+// What the windows need to know of the desktop session they are on: whether
+// it lets a program place its windows and raise them itself (X11, Windows),
+// or keeps that to itself (Wayland), and the frames it puts around them.
+// The session is chosen once, from the platform Qt started; DesktopSystem.h
+// says what each session does its own way.
 #pragma once
 
+#include <QMargins>
+
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace Desktop {
 
-// True on a Wayland desktop, the program's windows on it natively or through
-// XWayland: the compositor places windows, stacks a window above its parent
-// only once the parent is on screen, and tells no program where its panels are.
-bool isWayland();
+// Before the application is made: whether there is a desktop session for
+// the windows at all.
+bool sessionAvailable();
+
+// Before the application is made: has it draw off screen and reach no
+// display, for the command line's reports.
+void drawOffScreen();
+
+// Before the application is made for the windows: asks of the platform Qt
+// is to start what the desktop session needs. On a Wayland desktop, Qt
+// draws no title bars of its own where the compositor draws them (and so
+// loads no GL driver), a window waits for a compositor however slow it is
+// to show a frame, and a window closed waits for Qt's frame thread to be
+// done with it.
+void prepareSession();
+
+// Which of its windows start-up shows first: the greeting, with the main
+// window then shown under it, or the main window, with the greeting then
+// shown above it.
+enum class StartOrder { GreetingFirst, MainWindowFirst };
+StartOrder startOrder();
+
+// Whether the screen's free area leaves out the desktop's panels. A Wayland
+// compositor tells no program where its panels are: it reports the whole
+// screen free.
+bool tellsWherePanelsAre();
+
+// The frame the desktop says it will put around `window`, not shown yet,
+// when asked; none where it says nothing before the window is shown. An
+// X11 window manager is asked, and waited for a moment.
+std::optional<QMargins> announcedFrame(QWidget *window);
+
+// The frame around `window` as soon as its own window is made, which makes
+// it: Windows frames a window as it is made; an X11 or Wayland desktop
+// frames it only once it is shown, and there it is none.
+QMargins frameAsMade(QWidget *window);
 
 // Shows `window`, and returns once its first frame is on screen (or, on a
 // desktop slow to show it, after half a second).

@@ -9,6 +9,21 @@
 
 namespace Fonts {
 
+// The configuration is read while the application connects to the display,
+// rather than when the first window asks for its first font: both windows
+// are on screen sooner (bench/startup.py).
+Loading::Loading()
+{
+    if (System::hasConfigurationToLoad())
+        thread_ = std::jthread(System::loadConfiguration);
+}
+
+void Loading::finish()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
 void mapFamilies()
 {
     for (const System::Family &f : System::families()) {

@@ -36,8 +36,8 @@ QString missingFamilies(const std::function<bool(const QString &)> &installed);
 // While a window is built from its description: a height given in pixels as
 // a widget's dynamic property "pixelSize" becomes its font's pixel size the
 // moment it is set. Sized only afterwards, each widget would first load a
-// font of its family at the default height that it never draws: the start
-// and main windows' first frames take 9.6 M instructions (8 %) more.
+// font of its family at the default height that it never draws, and the
+// start and main windows' first frames would wait for those fonts.
 class PixelSizes : public QObject
 {
 public:

@@ -1,13 +1,10 @@
 // Window fonts where fontconfig finds them: the free families that stand in
 // for the classic desktop ones.
-#include "Fonts.h"
 #include "FontsSystem.h"
 
 #include <fontconfig/fontconfig.h>
 
-namespace Fonts {
-
-namespace System {
+namespace Fonts::System {
 
 namespace {
 
@@ -46,21 +43,17 @@ QString missingWarning(const QString &names, const QString &packages)
         .arg(names, packages);
 }
 
-} // namespace System
-
-// Fontconfig reads its configuration and the font directories' caches on a
-// second thread while the application connects to the display: both windows
-// are on screen about 6 ms (3.5 %) sooner. Its initialisation is
-// thread-safe, and Qt, which asks for no font before the join, then finds the
-// configuration loaded and uses it.
-Loading::Loading()
-    : thread_([] { FcInit(); })
-{ }
-
-void Loading::finish()
+bool hasConfigurationToLoad()
 {
-    if (thread_.joinable())
-        thread_.join();
+    return true;
 }
 
-} // namespace Fonts
+// Fontconfig's initialisation is thread-safe, and Qt, which asks for no font
+// before Fonts::Loading has finished, then finds the configuration loaded
+// and uses it.
+void loadConfiguration()
+{
+    FcInit();
+}
+
+} // namespace Fonts::System

@@ -1,6 +1,6 @@
 // What the windows' fonts take from the system they run on. Each system has
 // its file: FontsFontconfig.cpp (Linux and the other fontconfig desktops)
-// and FontsWindows.cpp.
+// and FontsWindows.cpp; Fonts.cpp holds what every system shares.
 #pragma once
 
 #include <QLatin1StringView>
@@ -25,5 +25,11 @@ std::span<const Family> families();
 // The warning that the families `names` are missing, with the `packages`
 // that hold them when the system has packages to name.
 QString missingWarning(const QString &names, const QString &packages);
+
+// Whether the system has a font configuration to read before the first font
+// is drawn (fontconfig's), which loadConfiguration() then reads, on any
+// thread; Windows keeps its fonts loaded.
+bool hasConfigurationToLoad();
+void loadConfiguration();
 
 } // namespace Fonts::System

@@ -1,10 +1,7 @@
 // Window fonts on Windows: the classic families themselves, which Windows has.
-#include "Fonts.h"
 #include "FontsSystem.h"
 
-namespace Fonts {
-
-namespace System {
+namespace Fonts::System {
 
 namespace {
 
@@ -38,11 +35,12 @@ QString missingWarning(const QString &names, const QString &)
         .arg(names);
 }
 
-} // namespace System
-
 // Windows keeps its fonts loaded: there is nothing to read ahead.
-Loading::Loading() = default;
+bool hasConfigurationToLoad()
+{
+    return false;
+}
 
-void Loading::finish() { }
+void loadConfiguration() { }
 
-} // namespace Fonts
+} // namespace Fonts::System

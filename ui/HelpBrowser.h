@@ -9,10 +9,10 @@ class HelpBrowser : public QTextBrowser
     Q_OBJECT
 
 public:
-    // No file larger than this is read. The pages that ship are 16 KB at
-    // most; a page of 2 MB still opens within a second and some tens of
-    // megabytes, while one of 50 MB would hold the window up for many
-    // seconds and take close to a gigabyte.
+    // No file larger than this is read: far more than any page that ships
+    // needs, and a page this large still opens promptly in little memory,
+    // while one many times larger would hold the window up for seconds and
+    // take memory by the gigabyte.
     static constexpr qint64 MaxFileSize = qint64(2) << 20;
 
     explicit HelpBrowser(QWidget *parent = nullptr);

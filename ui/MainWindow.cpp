@@ -105,8 +105,8 @@ void MainWindow::describeForAssistiveTools()
 
 void MainWindow::connectHandlers()
 {
-    ErrorBox::connectGuarded(ui->Make, &QPushButton::clicked, this, &MainWindow::MakeClick);
-    ErrorBox::connectGuarded(ui->New, &QPushButton::clicked, this, &MainWindow::NewClick);
+    ErrorBox::connectGuarded(ui->Make, &QPushButton::clicked, this, &MainWindow::calculate);
+    ErrorBox::connectGuarded(ui->New, &QPushButton::clicked, this, &MainWindow::startAgain);
     // Enter in the date field presses Make while Make can be pressed.
     connect(ui->Date, &QLineEdit::returnPressed, this, [this] {
         if (ui->Make->isEnabled())
@@ -123,14 +123,14 @@ void MainWindow::connectHandlers()
     }
     ui->Image1->installEventFilter(this);
 
-    ErrorBox::connectGuarded(ui->BtmReport, &QAction::triggered, this, &MainWindow::BtmReportClick);
-    ErrorBox::connectGuarded(ui->BtmSave, &QAction::triggered, this, &MainWindow::BtmSaveClick);
-    ErrorBox::connectGuarded(ui->BtmCards, &QAction::triggered, this, &MainWindow::BtmCardsClick);
-    ErrorBox::connectGuarded(ui->BtmExit, &QAction::triggered, this, &MainWindow::BtmExitClick);
-    ErrorBox::connectGuarded(ui->BtmHelp, &QAction::triggered, this, &MainWindow::BtmHelpClick);
-    ErrorBox::connectGuarded(ui->BtmAbout, &QAction::triggered, this, &MainWindow::BtmAboutClick);
-    ErrorBox::connectGuarded(ui->Label6, &Panel::clicked, this, &MainWindow::Label6Click);
-    ErrorBox::connectGuarded(ui->Label7, &Panel::clicked, this, &MainWindow::Label7Click);
+    ErrorBox::connectGuarded(ui->BtmReport, &QAction::triggered, this, &MainWindow::openReport);
+    ErrorBox::connectGuarded(ui->BtmSave, &QAction::triggered, this, &MainWindow::saveToCardIndex);
+    ErrorBox::connectGuarded(ui->BtmCards, &QAction::triggered, this, &MainWindow::openCardIndex);
+    connect(ui->BtmExit, &QAction::triggered, this, &QWidget::close);
+    ErrorBox::connectGuarded(ui->BtmHelp, &QAction::triggered, this, &MainWindow::showHelp);
+    ErrorBox::connectGuarded(ui->BtmAbout, &QAction::triggered, this, &MainWindow::showAbout);
+    ErrorBox::connectGuarded(ui->Label6, &Panel::clicked, this, &MainWindow::openMailLink);
+    ErrorBox::connectGuarded(ui->Label7, &Panel::clicked, this, &MainWindow::openSiteLink);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -150,7 +150,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     // Disabled controls take no mouse moves.
     if (event->type() == QEvent::MouseMove && static_cast<QWidget *>(watched)->isEnabled()) {
         if (watched == ui->Image1) {
-            BackMouseMove();
+            clearHighlight();
         } else {
             for (const auto &[line, button] : lineButtons_) {
                 if (watched == button)
@@ -196,7 +196,7 @@ void MainWindow::showResult()
     ui->BtmSave->setEnabled(computed);
 }
 
-void MainWindow::MakeClick()
+void MainWindow::calculate()
 {
     // A click that took the focus from a date field left half-filled does not
     // count: the field reports the blank and takes the focus back.
@@ -209,7 +209,7 @@ void MainWindow::MakeClick()
     showResult();
 }
 
-void MainWindow::NewClick()
+void MainWindow::startAgain()
 {
     result_.reset();
     reportName_.clear();
@@ -235,7 +235,7 @@ void MainWindow::highlightLine(LineId line)
     highlighted_ = true;
 }
 
-void MainWindow::BackMouseMove()
+void MainWindow::clearHighlight()
 {
     if (highlighted_) {
         for (Panel *digitCell : cells_)
@@ -275,7 +275,7 @@ void MainWindow::prepareReportWindow()
     reportWindow().prepare(date, grid);
 }
 
-void MainWindow::BtmReportClick()
+void MainWindow::openReport()
 {
     if (result_)
         reportWindow().showReport(resultDate_, *result_, reportName_);
@@ -284,9 +284,9 @@ void MainWindow::BtmReportClick()
 void MainWindow::openDate(const QString &date, const QString &name)
 {
     if (result_)
-        NewClick();
+        startAgain();
     ui->Date->setText(date);
-    MakeClick();
+    calculate();
     if (result_)
         setReportName(name);
 }
@@ -303,41 +303,36 @@ CardIndexWindow &MainWindow::cards()
     return *cardIndex_;
 }
 
-void MainWindow::BtmSaveClick()
+void MainWindow::saveToCardIndex()
 {
     if (result_)
         cards().saveDate(resultDate_);
 }
 
-void MainWindow::BtmCardsClick()
+void MainWindow::openCardIndex()
 {
     cards().showIndex();
 }
 
-void MainWindow::BtmExitClick()
-{
-    close();
-}
-
-void MainWindow::BtmHelpClick()
+void MainWindow::showHelp()
 {
     if (helpWindow_)
         helpWindow_->showPage(HelpWindow::IndexPage);
 }
 
-void MainWindow::BtmAboutClick()
+void MainWindow::showAbout()
 {
     if (helpWindow_)
         helpWindow_->showPage(HelpWindow::AboutPage);
 }
 
 // The desktop's answer to opening an address is not looked at.
-void MainWindow::Label6Click()
+void MainWindow::openMailLink()
 {
     QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + mailAddress()));
 }
 
-void MainWindow::Label7Click()
+void MainWindow::openSiteLink()
 {
     QDesktopServices::openUrl(QUrl(QStringLiteral(TESSARION_SITE)));
 }

@@ -1,6 +1,6 @@
 // The main window: the date field, the grid of nine cells, the two numbers and the line buttons.
 //
-// The object names of its form (MainWindow.ui), which its handlers are named after:
+// The object names of its form (MainWindow.ui):
 //   Date                  the date field; Label1 its caption
 //   Make, New             the buttons that work the grid out and clear it
 //   Number1 ... Number9   the cells of the grid, by digit: 1, 2, 3 down the first column
@@ -78,20 +78,30 @@ public:
     void setReportName(const QString &name) { reportName_ = name; }
 
 public slots:
-    void MakeClick();
-    void NewClick();
-
-    void BtmReportClick();
-    void BtmSaveClick();
-    void BtmCardsClick();
-    void BtmExitClick();
-    void BtmHelpClick();
-    void BtmAboutClick();
-    void Label6Click();
-    void Label7Click();
+    // Shows the report of the grid shown in the report window; nothing
+    // before a grid is calculated.
+    void openReport();
+    // Shows the card index window.
+    void openCardIndex();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    // Works out the grid of the date in the date field and shows it; a date
+    // that cannot be converted raises before anything changes.
+    void calculate();
+    // Forgets the grid shown, and the name given for its report, for the
+    // next date.
+    void startAgain();
+    // Keeps the date of the grid shown in the card index, under a name the
+    // person dialog asks for.
+    void saveToCardIndex();
+    void showHelp();
+    void showAbout();
+    // Hand the mail address or the site to the desktop.
+    void openMailLink();
+    void openSiteLink();
 
 private:
     // A line of the grid and the button that reads it.
@@ -109,7 +119,7 @@ private:
     // The mouse over a line's button colours the line's cells; over the
     // background, it gives every cell its own colour back.
     void highlightLine(tess::LineId line);
-    void BackMouseMove();
+    void clearHighlight();
     Panel *cell(int digit) const { return cells_[static_cast<std::size_t>(digit - 1)]; }
 
     std::unique_ptr<Ui::MainWindow> ui;

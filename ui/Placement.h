@@ -14,9 +14,9 @@ namespace Placement {
 QMargins frameOf(const QWidget *window);
 
 // The frame the window manager will put around `window`, not shown yet, so
-// that it is shown at its size at once. An X11 window manager is asked for
-// it, once a window (it answers _NET_REQUEST_FRAME_EXTENTS at once); where
-// none answers, the frame of `standIn`, a window of the program already framed.
+// that it is shown at its size at once. The desktop is asked for it once a
+// window (Desktop::announcedFrame()); where it does not say, the frame of
+// `standIn`, a window of the program already framed.
 QMargins frameToCome(QWidget *window, const QWidget *standIn);
 
 // The part of `screen` where a window is whole within the user's reach: its
@@ -29,7 +29,8 @@ QRect reachableArea(const QScreen *screen);
 // `area` and moved inside it.
 QRect fitted(QSize outer, QPoint centre, const QRect &area);
 
-// Moves `window`, not shown yet, to the middle of its screen's free area.
+// Moves `window`, not shown yet, to the middle of its screen's free area,
+// frame and all where the desktop frames a window as it is made.
 void centreOnScreen(QWidget *window);
 
 // Moves `window` over the middle of `over`, frames and all, but never above

@@ -40,7 +40,7 @@ Ui::ReadingWindow &ReadingWindow::controls()
         // when the main window is on screen.
         winId();
         setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
-        connect(ui->Close, &QPushButton::clicked, this, &ReadingWindow::CloseClick);
+        connect(ui->Close, &QPushButton::clicked, this, &QWidget::hide);
     }
     return *ui;
 }
@@ -71,9 +71,4 @@ void ReadingWindow::showReading(const QString &title, const QString &text)
         Desktop::bringToFront(this);
     }
     ui->ShowInfo->setPlainText(text);
-}
-
-void ReadingWindow::CloseClick()
-{
-    hide();
 }

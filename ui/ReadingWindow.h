@@ -29,9 +29,6 @@ public:
     // off screen with `sample`, a reading's text, which is then taken away.
     void prepare(const QString &sample);
 
-public slots:
-    void CloseClick();
-
 private:
     // The controls are made when the first reading needs them.
     Ui::ReadingWindow &controls();

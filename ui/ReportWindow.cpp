@@ -44,10 +44,10 @@ ReportWindow::ReportWindow(QWidget *mainWindow)
     });
     // The report's grid is drawn in the program's navy on its light colours.
     setPalette(Look::palette());
-    ErrorBox::connectGuarded(ui->BtmPrint, &QPushButton::clicked, this, &ReportWindow::PrintClick);
-    ErrorBox::connectGuarded(ui->BtmSavePdf, &QPushButton::clicked, this, &ReportWindow::SavePdfClick);
-    ErrorBox::connectGuarded(ui->BtmSaveHtml, &QPushButton::clicked, this, &ReportWindow::SaveHtmlClick);
-    ErrorBox::connectGuarded(ui->Name, &QLineEdit::textEdited, this, &ReportWindow::NameChange);
+    ErrorBox::connectGuarded(ui->BtmPrint, &QPushButton::clicked, this, &ReportWindow::print);
+    ErrorBox::connectGuarded(ui->BtmSavePdf, &QPushButton::clicked, this, &ReportWindow::saveAsPdf);
+    ErrorBox::connectGuarded(ui->BtmSaveHtml, &QPushButton::clicked, this, &ReportWindow::saveAsHtml);
+    ErrorBox::connectGuarded(ui->Name, &QLineEdit::textEdited, this, &ReportWindow::makeReport);
 }
 
 // The preview lets go of the report's document, which goes first: closed as
@@ -65,7 +65,7 @@ void ReportWindow::showReport(const QString &date, const tess::Result &grid, con
         date_ = date;
         grid_ = grid;
         ui->Name->setText(name);
-        NameChange();
+        makeReport();
         ui->Label2->hide();
     }
     setWindowTitle(QStringLiteral("Отчёт: ") + date);
@@ -84,7 +84,7 @@ void ReportWindow::prepare(const QString &date, const std::optional<tess::Result
     if (grid) {
         date_ = date;
         grid_ = *grid;
-        NameChange();
+        makeReport();
     }
     Placement::frameToCome(this, mainWindow_);
     Desktop::prepareToShow(this);
@@ -104,8 +104,7 @@ void ReportWindow::placeOverMainWindow()
     setGeometry(outer.marginsRemoved(frame));
 }
 
-// Makes the report again, headed by the name as it now reads.
-void ReportWindow::NameChange()
+void ReportWindow::makeReport()
 {
     auto report = std::make_unique<ReportDocument>(date_, grid_, ui->Name->text());
     ui->ShowReport->setDocument(report->document());
@@ -150,17 +149,17 @@ void ReportWindow::saveAs(ReportDocument::Format format)
         saveTo(dialog.selectedFiles().constFirst(), format);
 }
 
-void ReportWindow::SavePdfClick()
+void ReportWindow::saveAsPdf()
 {
     saveAs(ReportDocument::Format::Pdf);
 }
 
-void ReportWindow::SaveHtmlClick()
+void ReportWindow::saveAsHtml()
 {
     saveAs(ReportDocument::Format::Html);
 }
 
-void ReportWindow::PrintClick()
+void ReportWindow::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);

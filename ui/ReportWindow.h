@@ -40,11 +40,13 @@ public:
     // user's documents folder, or in the home folder when there is none.
     QString suggestedPath(ReportDocument::Format format) const;
 
-public slots:
-    void PrintClick();
-    void SavePdfClick();
-    void SaveHtmlClick();
-    void NameChange();
+private slots:
+    // Print the report, or save it as PDF or HTML where a dialog asks.
+    void print();
+    void saveAsPdf();
+    void saveAsHtml();
+    // Makes the report again, headed by the name as it now reads.
+    void makeReport();
 
 private:
     void placeOverMainWindow();

@@ -31,7 +31,7 @@ StartWindow::StartWindow(QWidget *mainWindow)
     Desktop::acceptSizesFromTheDesktop(this);
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowModality(Qt::ApplicationModal);
-    connect(ui->BtnOK, &QPushButton::clicked, this, &StartWindow::BtnOKClick);
+    connect(ui->BtnOK, &QPushButton::clicked, this, &QWidget::close);
     Placement::centreOnScreen(this);
 
     // Shown under the start window, the main window does not ask the window
@@ -42,12 +42,7 @@ StartWindow::StartWindow(QWidget *mainWindow)
 
 StartWindow::~StartWindow() = default;
 
-void StartWindow::BtnOKClick()
-{
-    close();
-}
-
-void StartWindow::FormClose()
+void StartWindow::showMainWindow()
 {
     // A window system closes a window's windows with it: when the main window
     // is closed, so is the start window, put away long before, and the main
@@ -75,7 +70,7 @@ bool StartWindow::eventFilter(QObject *watched, QEvent *event)
 
 void StartWindow::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    showMainWindow();
     QWidget::closeEvent(event);
 }
 

@@ -19,16 +19,15 @@ public:
     explicit StartWindow(QWidget *mainWindow);
     ~StartWindow() override;
 
-public slots:
-    void BtnOKClick();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void FormClose();
+    // Shows the main window and gives it the keyboard as the greeting goes,
+    // unless the main window was closed first.
+    void showMainWindow();
 
     std::unique_ptr<Ui::StartWindow> ui;
     QWidget *mainWindow_;

@@ -1,7 +1,7 @@
 // The program's set-up of Qt's Wayland platform, on a Wayland compositor
 // (the sway walk-through runs it there): a window closed while Qt's frame
 // thread answers its last frame, that thread held there on purpose.
-#include "app/WaylandPlatform.h"
+#include "ui/Desktop.h"
 
 #include <QApplication>
 #include <QMutex>
@@ -100,7 +100,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    WaylandPlatform::setUp();
+    Desktop::prepareSession();
     QApplication application(argc, argv);
     TestWaylandPlatform test;
     return QTest::qExec(&test, argc, argv);

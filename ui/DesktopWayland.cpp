@@ -1,6 +1,11 @@
-// What the program asks of Qt's Wayland platform (Qt 6.4), where a Wayland
-// compositor is there to ask.
-#include "WaylandPlatform.h"
+// The Wayland session, on Qt's Wayland platform: the compositor places the
+// windows and stacks them, a window above its parent only once the parent
+// is on screen, and says nothing of its panels or of a window's frame before
+// the window is shown. Without the activation protocol it keeps a window
+// behind that the program asks to bring to the front, and it may maximize
+// a window of a fixed size or make it full screen where the program draws
+// the title bar (Qt's always has a maximize button) or there is none.
+#include "DesktopSystem.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -13,7 +18,7 @@
 
 #include <cstring>
 
-namespace WaylandPlatform {
+namespace Desktop::System {
 
 namespace {
 
@@ -39,6 +44,15 @@ bool compositorDrawsTitleBars()
     wl_display_disconnect(display);
     return offered;
 }
+
+class WaylandSession : public Session
+{
+public:
+    bool stacksAboveParentOnlyOnceShown() const override { return true; }
+    bool tellsWherePanelsAre() const override { return false; }
+    bool mayRefuseToRaise() const override { return true; }
+    bool resizesFixedWindows() const override { return true; }
+};
 
 // Qt 6.4's Wayland platform answers a window's frame callbacks on a thread
 // of its own, under the window's frame lock, and destroys a window without
@@ -67,10 +81,15 @@ protected:
 
 } // namespace
 
-void setUp()
+std::unique_ptr<Session> waylandSession()
 {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return;
+    return std::make_unique<WaylandSession>();
+}
+
+// Asked through the environment Qt reads as it makes the platform and each
+// window (Qt 6.4).
+void prepareWaylandPlatform()
+{
     // Qt asks its GL integration whether it may draw title bars as it makes
     // the first window, and so loads EGL and the graphics driver (Mesa's, and
     // LLVM for a software renderer) into a program that draws nothing with
@@ -78,9 +97,9 @@ void setUp()
     // skips the question; a window that does draw with GL still loads the
     // driver when it is made. Where the compositor draws the title bars (it
     // offers the xdg-decoration protocol, as sway and KDE Plasma do), Qt draws
-    // none anyway, and the switch takes the program from 93 MB resident after
-    // start-up under sway to 41 MB, as on X11 (40 MB). Where it does not
-    // (GNOME, weston), Qt 6.4 draws them and loads the driver.
+    // none anyway, and with the switch the program takes as little memory
+    // after start-up as on X11 (bench/startup.py measures both). Where it
+    // does not (GNOME, weston), Qt 6.4 draws them and loads the driver.
     if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION") && compositorDrawsTitleBars())
         qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", QByteArrayLiteral("1"));
     // Qt takes a window for hidden while the compositor has not shown its
@@ -99,4 +118,4 @@ void setUp()
     });
 }
 
-} // namespace WaylandPlatform
+} // namespace Desktop::System
