@@ -1,6 +1,7 @@
 // What assistive tools read of the windows, through Qt's accessibility
 // interfaces, as a screen reader's bridge reads them.
 #include "BoxWatcher.h"
+#include "Controls.h"
 #include "app/Application.h"
 #include "ui/CardIndexWindow.h"
 #include "ui/DateEdit.h"
@@ -77,10 +78,7 @@ class TestAccessibility : public QObject
     template<class T = QWidget>
     T *find(const char *name)
     {
-        T *widget = w->mainWindow.findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
+        return control<T>(w->mainWindow, name);
     }
     DateEdit *date() { return find<DateEdit>("Date"); }
 

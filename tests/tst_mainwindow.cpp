@@ -1,5 +1,6 @@
 // The main window and the reading window driven through their real controls, by object name.
 #include "BoxWatcher.h"
+#include "Controls.h"
 #include "app/Application.h"
 #include "readings/ReadingTexts.h"
 #include "ui/DateEdit.h"
@@ -55,10 +56,7 @@ class TestMainWindow : public QObject
     template<class T = QWidget>
     T *find(const char *name)
     {
-        T *widget = w->mainWindow.findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
+        return control<T>(w->mainWindow, name);
     }
     Panel *cell(int d) { return find<Panel>(qPrintable(QString("Number%1").arg(d))); }
     DateEdit *date() { return find<DateEdit>("Date"); }
