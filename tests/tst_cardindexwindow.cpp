@@ -97,6 +97,49 @@ const QList<Person> &neighbours()
     return people;
 }
 
+// Records the focus events told to assistive tools while it lives (Qt sends
+// them only while it speaks to one): each names what was said to have the
+// keyboard and, when that was not what had it, what did.
+class FocusEvents
+{
+public:
+    FocusEvents()
+    {
+        recording = this;
+        QAccessible::installUpdateHandler(&record);
+    }
+    ~FocusEvents()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        recording = nullptr;
+    }
+    FocusEvents(const FocusEvents &) = delete;
+    FocusEvents &operator=(const FocusEvents &) = delete;
+
+    // "name", or "name, while X had the keyboard" for a stray one.
+    QStringList told;
+    // Those of the stray ones.
+    QStringList strays() const { return told.filter(QStringLiteral(", while ")); }
+
+private:
+    static void record(QAccessibleEvent *event)
+    {
+        if (!recording || event->type() != QAccessible::Focus)
+            return;
+        QAccessibleInterface *said = event->accessibleInterface();
+        QString line = said ? said->text(QAccessible::Name) : QStringLiteral("(nothing)");
+        QWidget *keyboard = QApplication::focusWidget();
+        if (event->object() != keyboard) {
+            QAccessibleInterface *having = keyboard ? QAccessible::queryAccessibleInterface(keyboard) : nullptr;
+            line += QStringLiteral(", while %1 had the keyboard")
+                        .arg(having ? having->text(QAccessible::Name) : QStringLiteral("nothing"));
+        }
+        recording->told << line;
+    }
+
+    static inline FocusEvents *recording = nullptr;
+};
+
 } // namespace
 
 class TestCardIndexWindow : public QObject
@@ -1236,6 +1279,80 @@ private slots:
         QCOMPARE(names(stored()).size(), neighbours().size());
         QTRY_VERIFY(!window->isLoading());
         QCOMPARE(listed().size(), neighbours().size());
+    }
+
+    void focusToldTruly_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("typing a search") << "search";
+        QTest::newRow("moving in the list") << "list";
+        QTest::newRow("a deletion cancelled") << "delete cancelled";
+        QTest::newRow("a person added") << "add";
+        QTest::newRow("an import cancelled") << "import cancelled";
+        QTest::newRow("an import done") << "import";
+    }
+
+    // Assistive tools hear of the keyboard only where it is: the list,
+    // chosen in and read anew while the search field has the keyboard,
+    // does not tell of a person as if it had it.
+    void focusToldTruly()
+    {
+        QFETCH(QString, step);
+        if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+            QSKIP("told only to assistive tools: accessibility_bus.sh runs this test with them");
+        QVERIFY2(QTest::qWaitFor(&QAccessible::isActive), "Qt does not speak on the accessibility bus");
+        QList<Person> people = neighbours();
+        for (int i = 0; i < 2500; ++i)
+            people.append({0, QStringLiteral("Человек %1").arg(i), "25.05.1983", ""});
+        seed(people);
+        const QString file = dir->filePath("more.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QList<Person> more;
+        for (int i = 0; i < (step == "import cancelled" ? 60000 : 2500); ++i)
+            more.append({0, QStringLiteral("Новый %1").arg(i), "01.01.2001", ""});
+        out.write(PeopleCsv::write(more));
+        out.close();
+        showWindow();
+        type(searchField(), "иван");
+        FocusEvents events;
+
+        if (step == "search") {
+            type(searchField(), "ов");
+            QTest::keyClick(searchField(), Qt::Key_Backspace);
+            QTest::keyClick(searchField(), Qt::Key_Backspace);
+            type(searchField(), "а");
+            QCOMPARE(events.told, QStringList());
+        } else if (step == "list") {
+            // In the list, each person is told as the keyboard reaches them.
+            QTest::keyClick(searchField(), Qt::Key_Tab);
+            QTest::keyClick(list(), Qt::Key_Down);
+            QCOMPARE(events.told, (QStringList {"Люди в картотеке", "Петрова Анна"}));
+        } else if (step == "delete cancelled") {
+            list()->setFocus(Qt::TabFocusReason);
+            whenDialog([](QDialog *box) { QTest::keyClick(box, Qt::Key_Escape); });
+            QTest::keyClick(list(), Qt::Key_Delete);
+            QCOMPARE(stored().size(), people.size());
+        } else if (step == "add") {
+            whenDialog([](QDialog *dialog) { fillPerson(dialog, "Иван Сидоров", "01021990", ""); });
+            QTest::keyClick(searchField(), Qt::Key_Insert);
+            QCOMPARE(stored().size(), people.size() + 1);
+        } else {
+            QTimer canceller;
+            canceller.callOnTimeout([] {
+                auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+                if (dialog && dialog->objectName() == "ImportProgress" && dialog->value() > 0)
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            if (step == "import cancelled")
+                canceller.start(5);
+            else
+                whenDialog([](QDialog *box) { QTest::keyClick(box, Qt::Key_Return); });
+            QCOMPARE(window->importFrom(file), step == "import");
+        }
+        reactivate();
+        QTRY_VERIFY(!window->isLoading());
+        QCOMPARE(events.strays(), QStringList());
     }
 
     // Enter or a double click opens the person chosen: the window hides.
