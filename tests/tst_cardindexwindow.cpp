@@ -1237,8 +1237,8 @@ private slots:
         QTest::addColumn<int>("rows");
         // A table of 20 MB takes a while to read: the window answers
         // meanwhile, and says so.
-        QTest::newRow("while the file is read") << "ReadingProgress" << 400000;
-        QTest::newRow("while people are added") << "ImportProgress" << 60000;
+        QTest::newRow("while the file is read") << "Файл читается…" << 400000;
+        QTest::newRow("while people are added") << "Люди добавляются в картотеку…" << 60000;
     }
 
     // A long import shows its progress over the window, first of reading the
@@ -1263,10 +1263,10 @@ private slots:
         QTimer canceller;
         canceller.callOnTimeout([&shown, progress] {
             auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != progress || !dialog->isVisible())
+            if (!dialog || dialog->labelText() != progress || !dialog->isVisible())
                 return;
             // Adding shows how far it has come.
-            if (progress == "ImportProgress" && dialog->value() <= 0)
+            if (dialog->maximum() > 0 && dialog->value() <= 0)
                 return;
             shown = true;
             QTest::keyClick(dialog, Qt::Key_Escape);
@@ -1341,7 +1341,7 @@ private slots:
             QTimer canceller;
             canceller.callOnTimeout([] {
                 auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-                if (dialog && dialog->objectName() == "ImportProgress" && dialog->value() > 0)
+                if (dialog && dialog->maximum() > 0 && dialog->value() > 0)
                     QTest::keyClick(dialog, Qt::Key_Escape);
             });
             if (step == "import cancelled")
@@ -1353,6 +1353,58 @@ private slots:
         reactivate();
         QTRY_VERIFY(!window->isLoading());
         QCOMPARE(events.strays(), QStringList());
+    }
+
+    // A long import keeps the keyboard on its one «Отмена» from the reading
+    // of the file to the end of the adding, and gives it back to the search
+    // field once its closing message is read.
+    void importKeepsTheKeyboard()
+    {
+        seed(neighbours());
+        showWindow();
+        QList<Person> many;
+        for (int i = 0; i < 300000; ++i)
+            many.append({0, QStringLiteral("Новый %1").arg(i), "01.01.2001", ""});
+        const QString file = dir->filePath("many.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(PeopleCsv::write(many));
+        out.close();
+        many.clear();
+        QStringList phases, focused;
+        QTimer watch;
+        watch.callOnTimeout([&phases] {
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible() && !phases.contains(dialog->labelText()))
+                phases << dialog->labelText();
+        });
+        watch.start(5);
+        const QObject listening; // for as long as `focused` is there
+        connect(qApp, &QApplication::focusChanged, &listening, [&focused](QWidget *, QWidget *now) {
+            auto *button = qobject_cast<QAbstractButton *>(now);
+            focused << (button ? button->text() : now ? now->objectName() : QStringLiteral("(nothing)"));
+        });
+        whenDialog([](QDialog *box) { QTest::keyClick(box, Qt::Key_Return); });
+        QVERIFY(window->importFrom(file));
+        watch.stop();
+        reactivate();
+        // Both phases were shown, or the test shows nothing.
+        QCOMPARE(phases, (QStringList {"Файл читается…", "Люди добавляются в картотеку…"}));
+        // Off screen, a window that gives up the keyboard leaves it with no
+        // one for a moment.
+        focused.removeAll("(nothing)");
+        QCOMPARE(focused, (QStringList {"Отмена", "ОК", "Search"}));
+
+        // While the list is read anew, Ctrl+F and a name typed at once
+        // find the person.
+        QVERIFY(window->isLoading());
+        list()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list(), Qt::Key_F, Qt::ControlModifier);
+        type(QApplication::focusWidget(), "новый 299999");
+        QCOMPARE(searchField()->text(), "новый 299999");
+        QTRY_VERIFY(!window->isLoading());
+        QCOMPARE(listed(), QStringList {"Новый 299999"});
+        QCOMPARE(chosen(), "Новый 299999");
     }
 
     // Enter or a double click opens the person chosen: the window hides.
