@@ -6,6 +6,6 @@ void PeopleTableView::currentChanged(const QModelIndex &current, const QModelInd
         QTableView::currentChanged(current, previous);
         return;
     }
-    // What QTableView adds to this is the focus event alone.
-    QAbstractItemView::currentChanged(current, previous);
+    // What QTableView adds to this is the focus event alone, which is what is left out.
+    QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
 }
