@@ -1,5 +1,6 @@
-// The card index window with many people: how long it takes to open, and
-// how long each keystroke in its search field takes to show the new list.
+// The card index window with many people: how long it takes to open, how
+// long each keystroke in its search field takes to show the new list, and how
+// long the window is held at a time while the list is read anew.
 //
 //   bench_people [PEOPLE [LONGEST]]   (100000 by default)
 //
@@ -230,6 +231,31 @@ int main(int argc, char *argv[])
     }
     const Summary key = summarise(keys);
     std::printf("  median %.1f ms, worst %.1f ms of %zu; goal 16 ms\n", key.median, key.worst, keys.size());
+
+    // The list read anew, as after a save or an import: how long a key, or a
+    // screen reader's question, waits at most meanwhile for the window.
+    search->clear();
+    std::vector<double> waits;
+    std::vector<double> rereads;
+    for (int run = 0; run < Runs; ++run) {
+        window.hide();
+        QElapsedTimer turn;
+        t.start();
+        turn.start();
+        window.showIndex();
+        double longest = ms(turn);
+        while (window.isLoading()) {
+            turn.start();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, ms(turn));
+        }
+        rereads.push_back(ms(t));
+        waits.push_back(longest);
+    }
+    const Summary wait = summarise(waits);
+    std::printf("Everyone read anew (as after a save): median %.0f ms; the window held at most for\n"
+                "  median %.1f ms, worst %.1f ms of %d; goal 16 ms\n",
+                summarise(rereads).median, wait.median, wait.worst, Runs);
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("Peak memory: %.0f MB\n", double(usage.ru_maxrss) / 1024);

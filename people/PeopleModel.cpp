@@ -2,8 +2,11 @@
 
 #include "PersonRules.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -85,7 +88,13 @@ void PeopleModel::load(const PeopleStore *store, qint64 awaited)
 {
     loader_.stop();
     beginResetModel();
+    // Hundreds of thousands of people read before take a tenth of a second
+    // and more to free: they are freed away from the window, which answers
+    // the keyboard meanwhile.
+    auto before = std::make_shared<std::vector<Entry>>(std::move(entries_));
     entries_.clear();
+    // Emptied there, whichever side lets go of it last.
+    QThreadPool::globalInstance()->start([before] { std::vector<Entry>().swap(*before); });
     shown_.clear();
     endResetModel();
     store_ = store;

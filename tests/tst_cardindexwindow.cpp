@@ -97,6 +97,49 @@ const QList<Person> &neighbours()
     return people;
 }
 
+// Records the focus events told to assistive tools while it lives (Qt sends
+// them only while it speaks to one): each names what was said to have the
+// keyboard and, when that was not what had it, what did.
+class FocusEvents
+{
+public:
+    FocusEvents()
+    {
+        recording = this;
+        QAccessible::installUpdateHandler(&record);
+    }
+    ~FocusEvents()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        recording = nullptr;
+    }
+    FocusEvents(const FocusEvents &) = delete;
+    FocusEvents &operator=(const FocusEvents &) = delete;
+
+    // "name", or "name, while X had the keyboard" for a stray one.
+    QStringList told;
+    // Those of the stray ones.
+    QStringList strays() const { return told.filter(QStringLiteral(", while ")); }
+
+private:
+    static void record(QAccessibleEvent *event)
+    {
+        if (!recording || event->type() != QAccessible::Focus)
+            return;
+        QAccessibleInterface *said = event->accessibleInterface();
+        QString line = said ? said->text(QAccessible::Name) : QStringLiteral("(nothing)");
+        QWidget *keyboard = QApplication::focusWidget();
+        if (event->object() != keyboard) {
+            QAccessibleInterface *having = keyboard ? QAccessible::queryAccessibleInterface(keyboard) : nullptr;
+            line += QStringLiteral(", while %1 had the keyboard")
+                        .arg(having ? having->text(QAccessible::Name) : QStringLiteral("nothing"));
+        }
+        recording->told << line;
+    }
+
+    static inline FocusEvents *recording = nullptr;
+};
+
 } // namespace
 
 class TestCardIndexWindow : public QObject
@@ -1194,8 +1237,8 @@ private slots:
         QTest::addColumn<int>("rows");
         // A table of 20 MB takes a while to read: the window answers
         // meanwhile, and says so.
-        QTest::newRow("while the file is read") << "ReadingProgress" << 400000;
-        QTest::newRow("while people are added") << "ImportProgress" << 60000;
+        QTest::newRow("while the file is read") << "Файл читается…" << 400000;
+        QTest::newRow("while people are added") << "Люди добавляются в картотеку…" << 60000;
     }
 
     // A long import shows its progress over the window, first of reading the
@@ -1220,10 +1263,10 @@ private slots:
         QTimer canceller;
         canceller.callOnTimeout([&shown, progress] {
             auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != progress || !dialog->isVisible())
+            if (!dialog || dialog->labelText() != progress || !dialog->isVisible())
                 return;
             // Adding shows how far it has come.
-            if (progress == "ImportProgress" && dialog->value() <= 0)
+            if (dialog->maximum() > 0 && dialog->value() <= 0)
                 return;
             shown = true;
             QTest::keyClick(dialog, Qt::Key_Escape);
@@ -1236,6 +1279,132 @@ private slots:
         QCOMPARE(names(stored()).size(), neighbours().size());
         QTRY_VERIFY(!window->isLoading());
         QCOMPARE(listed().size(), neighbours().size());
+    }
+
+    void focusToldTruly_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("typing a search") << "search";
+        QTest::newRow("moving in the list") << "list";
+        QTest::newRow("a deletion cancelled") << "delete cancelled";
+        QTest::newRow("a person added") << "add";
+        QTest::newRow("an import cancelled") << "import cancelled";
+        QTest::newRow("an import done") << "import";
+    }
+
+    // Assistive tools hear of the keyboard only where it is: the list,
+    // chosen in and read anew while the search field has the keyboard,
+    // does not tell of a person as if it had it.
+    void focusToldTruly()
+    {
+        QFETCH(QString, step);
+        if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+            QSKIP("told only to assistive tools: accessibility_bus.sh runs this test with them");
+        QVERIFY2(QTest::qWaitFor(&QAccessible::isActive), "Qt does not speak on the accessibility bus");
+        QList<Person> people = neighbours();
+        for (int i = 0; i < 2500; ++i)
+            people.append({0, QStringLiteral("Человек %1").arg(i), "25.05.1983", ""});
+        seed(people);
+        const QString file = dir->filePath("more.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QList<Person> more;
+        for (int i = 0; i < (step == "import cancelled" ? 60000 : 2500); ++i)
+            more.append({0, QStringLiteral("Новый %1").arg(i), "01.01.2001", ""});
+        out.write(PeopleCsv::write(more));
+        out.close();
+        showWindow();
+        type(searchField(), "иван");
+        FocusEvents events;
+
+        if (step == "search") {
+            type(searchField(), "ов");
+            QTest::keyClick(searchField(), Qt::Key_Backspace);
+            QTest::keyClick(searchField(), Qt::Key_Backspace);
+            type(searchField(), "а");
+            QCOMPARE(events.told, QStringList());
+        } else if (step == "list") {
+            // In the list, each person is told as the keyboard reaches them.
+            QTest::keyClick(searchField(), Qt::Key_Tab);
+            QTest::keyClick(list(), Qt::Key_Down);
+            QCOMPARE(events.told, (QStringList {"Люди в картотеке", "Петрова Анна"}));
+        } else if (step == "delete cancelled") {
+            list()->setFocus(Qt::TabFocusReason);
+            whenDialog([](QDialog *box) { QTest::keyClick(box, Qt::Key_Escape); });
+            QTest::keyClick(list(), Qt::Key_Delete);
+            QCOMPARE(stored().size(), people.size());
+        } else if (step == "add") {
+            whenDialog([](QDialog *dialog) { fillPerson(dialog, "Иван Сидоров", "01021990", ""); });
+            QTest::keyClick(searchField(), Qt::Key_Insert);
+            QCOMPARE(stored().size(), people.size() + 1);
+        } else {
+            QTimer canceller;
+            canceller.callOnTimeout([] {
+                auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+                if (dialog && dialog->maximum() > 0 && dialog->value() > 0)
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            if (step == "import cancelled")
+                canceller.start(5);
+            else
+                whenDialog([](QDialog *box) { QTest::keyClick(box, Qt::Key_Return); });
+            QCOMPARE(window->importFrom(file), step == "import");
+        }
+        reactivate();
+        QTRY_VERIFY(!window->isLoading());
+        QCOMPARE(events.strays(), QStringList());
+    }
+
+    // A long import keeps the keyboard on its one «Отмена» from the reading
+    // of the file to the end of the adding, and gives it back to the search
+    // field once its closing message is read.
+    void importKeepsTheKeyboard()
+    {
+        seed(neighbours());
+        showWindow();
+        QList<Person> many;
+        for (int i = 0; i < 300000; ++i)
+            many.append({0, QStringLiteral("Новый %1").arg(i), "01.01.2001", ""});
+        const QString file = dir->filePath("many.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(PeopleCsv::write(many));
+        out.close();
+        many.clear();
+        QStringList phases, focused;
+        QTimer watch;
+        watch.callOnTimeout([&phases] {
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible() && !phases.contains(dialog->labelText()))
+                phases << dialog->labelText();
+        });
+        watch.start(5);
+        const QObject listening; // for as long as `focused` is there
+        connect(qApp, &QApplication::focusChanged, &listening, [&focused](QWidget *, QWidget *now) {
+            auto *button = qobject_cast<QAbstractButton *>(now);
+            focused << (button ? button->text() : now ? now->objectName() : QStringLiteral("(nothing)"));
+        });
+        whenDialog([](QDialog *box) { QTest::keyClick(box, Qt::Key_Return); });
+        QVERIFY(window->importFrom(file));
+        watch.stop();
+        reactivate();
+        // Both phases were shown, or the test shows nothing.
+        QCOMPARE(phases, (QStringList {"Файл читается…", "Люди добавляются в картотеку…"}));
+        // Off screen, a window that gives up the keyboard leaves it with no
+        // one for a moment.
+        focused.removeAll("(nothing)");
+        QCOMPARE(focused, (QStringList {"Отмена", "ОК", "Search"}));
+
+        // While the list is read anew, Ctrl+F and a name typed at once
+        // find the person.
+        QVERIFY(window->isLoading());
+        list()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list(), Qt::Key_F, Qt::ControlModifier);
+        type(QApplication::focusWidget(), "новый 299999");
+        QCOMPARE(searchField()->text(), "новый 299999");
+        QTRY_VERIFY(!window->isLoading());
+        QCOMPARE(listed(), QStringList {"Новый 299999"});
+        QCOMPARE(chosen(), "Новый 299999");
     }
 
     // Enter or a double click opens the person chosen: the window hides.

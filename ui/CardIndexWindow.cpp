@@ -102,10 +102,10 @@ bool askAboutBadRows(QWidget *parent, const QString &file, const PeopleTransfer:
     return dialog.exec() == QDialog::Accepted && survey.people > 0;
 }
 
-// Reads and checks the table at `file`, showing over `window` that it is
+// Reads and checks the table at `file`, telling `progress` that it is
 // being read; nullptr when the user cancelled. A table of tens of megabytes
 // takes seconds: it is read away from the window, which meanwhile answers.
-std::shared_ptr<const PeopleTransfer::Survey> readTable(QWidget *window, const QString &title, const QString &file)
+std::shared_ptr<const PeopleTransfer::Survey> readTable(QProgressDialog &progress, const QString &file)
 {
     auto survey = std::make_shared<PeopleTransfer::Survey>();
     // Told to stop when the reading is cancelled, it ends soon on its own.
@@ -113,12 +113,9 @@ std::shared_ptr<const PeopleTransfer::Survey> readTable(QWidget *window, const Q
     QThread *reader = QThread::create(
         [survey, stop, file] { *survey = PeopleTransfer::survey(file, [&stop](qint64) { return !stop->load(); }); });
     QObject::connect(reader, &QThread::finished, reader, &QObject::deleteLater);
-    QProgressDialog progress(QStringLiteral("Файл читается…"), QStringLiteral("Отмена"), 0, 0, window);
-    progress.setObjectName(QStringLiteral("ReadingProgress"));
-    progress.setWindowTitle(title);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(200);
-    // From now: shown if the reading takes longer than that.
+    progress.setLabelText(QStringLiteral("Файл читается…"));
+    progress.setRange(0, 0);
+    // From now: shown if the reading takes longer than the dialog's minimum.
     progress.setValue(0);
     QEventLoop waiting;
     bool done = false;
@@ -127,18 +124,12 @@ std::shared_ptr<const PeopleTransfer::Survey> readTable(QWidget *window, const Q
         waiting.quit();
     });
     QObject::connect(&progress, &QProgressDialog::canceled, &waiting, &QEventLoop::quit);
-    // Escape, or closing the dialog, cancels as the button does.
-    QObject::connect(&progress, &QDialog::rejected, &waiting, [&progress, &waiting] {
-        progress.cancel();
-        waiting.quit();
-    });
     reader->start();
     waiting.exec();
     // A cancel wins over a reading that ended at the same moment.
     const bool cancelled = progress.wasCanceled();
     if (!done || cancelled)
         stop->store(true);
-    progress.reset();
     return done && !cancelled ? survey : nullptr;
 }
 
@@ -543,9 +534,21 @@ bool CardIndexWindow::importFrom(const QString &file)
 {
     if (!changeableStore(QStringLiteral("Добавить в неё людей нельзя.")))
         return false;
-    const std::shared_ptr<const PeopleTransfer::Survey> survey = readTable(this, title_, file);
+    // One dialog tells of the reading and then of the adding: its «Отмена»
+    // keeps the keyboard from the one to the other, rather than giving it
+    // back to the window in between.
+    QProgressDialog progress(QString(), QStringLiteral("Отмена"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("ImportProgress"));
+    progress.setWindowTitle(title_);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(200);
+    // Escape, or closing the dialog, cancels as the button does.
+    connect(&progress, &QDialog::rejected, &progress, &QProgressDialog::cancel);
+    const std::shared_ptr<const PeopleTransfer::Survey> survey = readTable(progress, file);
     if (!survey)
         return false;
+    if (survey->failure || survey->badRowCount > 0)
+        progress.reset();
     if (survey->failure) {
         ErrorBox::show(*survey->failure);
         return false;
@@ -557,13 +560,8 @@ bool CardIndexWindow::importFrom(const QString &file)
     model_->stopLoading();
     // Told as a part of the file read, in thousandths.
     constexpr int Parts = 1000;
-    QProgressDialog progress(QStringLiteral("Люди добавляются в картотеку…"), QStringLiteral("Отмена"), 0, Parts, this);
-    progress.setObjectName(QStringLiteral("ImportProgress"));
-    progress.setWindowTitle(title_);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(200);
-    // Escape, or closing the dialog, cancels as the button does.
-    connect(&progress, &QDialog::rejected, &progress, &QProgressDialog::cancel);
+    progress.setLabelText(QStringLiteral("Люди добавляются в картотеку…"));
+    progress.setRange(0, Parts);
     progress.setValue(0);
     // The window answers the keyboard between two steps, well within a frame.
     QElapsedTimer sinceEvents;
