@@ -234,6 +234,20 @@ class TestCardIndexWindow : public QObject
 
     QList<Person> stored() { return PeopleStore(path()).all(); }
 
+    // A table of `rows` people named `name` and a number, all born on
+    // `date`, written as many.csv in the test's folder; its path.
+    QString writeMany(int rows, const QString &name, const QString &date)
+    {
+        QList<Person> many;
+        for (int i = 0; i < rows; ++i)
+            many.append({0, QStringLiteral("%1 %2").arg(name).arg(i), date, ""});
+        const QString file = dir->filePath("many.csv");
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(PeopleCsv::write(many)) < 0)
+            qFatal("many.csv cannot be written");
+        return file;
+    }
+
     // Puts `person` into the index as it stands, as an older version of the
     // program, or another program, may have kept them.
     void seedAsItStands(const Person &person)
@@ -1250,15 +1264,7 @@ private slots:
         QFETCH(int, rows);
         seed(neighbours());
         showWindow();
-        QList<Person> many;
-        for (int i = 0; i < rows; ++i)
-            many.append({0, QStringLiteral("Человек %1").arg(i), "25.05.1983", ""});
-        const QString file = dir->filePath("many.csv");
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(PeopleCsv::write(many));
-        out.close();
-        many.clear();
+        const QString file = writeMany(rows, QStringLiteral("Человек"), QStringLiteral("25.05.1983"));
         bool shown = false;
         QTimer canceller;
         canceller.callOnTimeout([&shown, progress] {
@@ -1362,15 +1368,7 @@ private slots:
     {
         seed(neighbours());
         showWindow();
-        QList<Person> many;
-        for (int i = 0; i < 300000; ++i)
-            many.append({0, QStringLiteral("Новый %1").arg(i), "01.01.2001", ""});
-        const QString file = dir->filePath("many.csv");
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(PeopleCsv::write(many));
-        out.close();
-        many.clear();
+        const QString file = writeMany(300000, QStringLiteral("Новый"), QStringLiteral("01.01.2001"));
         QStringList phases, focused;
         QTimer watch;
         watch.callOnTimeout([&phases] {
