@@ -2,17 +2,16 @@
 
 #include "PersonRules.h"
 
-#include <QThreadPool>
-
 #include <algorithm>
 #include <exception>
-#include <memory>
 
 namespace {
 
 // People read at a time: the first page fills the window at once, the rest
 // follow while the window is already in use.
 constexpr int PageSize = 1000;
+// People of a list read before let go of at a time: about a millisecond.
+constexpr std::size_t ReleasedAtATime = 5000;
 
 // What a search looks through of `person`: the name, the date and the note,
 // folded, one to a line, and spaces as in a tidy name, one where there were
@@ -39,6 +38,8 @@ PeopleModel::PeopleModel(QObject *parent)
             emit loadFailed(QString::fromUtf8(e.what()));
         }
     });
+    releaser_.setInterval(0);
+    connect(&releaser_, &QTimer::timeout, this, &PeopleModel::releasePart);
 }
 
 int PeopleModel::rowCount(const QModelIndex &parent) const
@@ -89,12 +90,14 @@ void PeopleModel::load(const PeopleStore *store, qint64 awaited)
     loader_.stop();
     beginResetModel();
     // Hundreds of thousands of people read before take a tenth of a second
-    // and more to free: they are freed away from the window, which answers
-    // the keyboard meanwhile.
-    auto before = std::make_shared<std::vector<Entry>>(std::move(entries_));
-    entries_.clear();
-    // Emptied there, whichever side lets go of it last.
-    QThreadPool::globalInstance()->start([before] { std::vector<Entry>().swap(*before); });
+    // and more to free: they go a part at a time, and the window answers
+    // the keyboard meanwhile. Freed by another thread, they held the
+    // window as long, its own reading waiting on the allocator.
+    if (!entries_.empty()) {
+        released_.push_back(std::move(entries_));
+        entries_.clear();
+        releaser_.start();
+    }
     shown_.clear();
     endResetModel();
     store_ = store;
@@ -128,6 +131,18 @@ void PeopleModel::loadPage()
         if (row >= 0)
             emit awaitedLoaded(index(row, NameColumn));
     }
+}
+
+void PeopleModel::releasePart()
+{
+    if (released_.empty()) {
+        releaser_.stop();
+        return;
+    }
+    std::deque<Entry> &list = released_.back();
+    list.erase(list.end() - static_cast<std::ptrdiff_t>(std::min(ReleasedAtATime, list.size())), list.end());
+    if (list.empty())
+        released_.pop_back();
 }
 
 void PeopleModel::append(const QList<Person> &people)

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QTimer>
 
+#include <deque>
 #include <vector>
 
 class PeopleModel : public QAbstractTableModel
@@ -66,11 +67,17 @@ private:
     };
 
     void loadPage();
+    void releasePart();
     void append(const QList<Person> &people);
     bool matches(const Entry &entry) const;
 
-    std::vector<Entry> entries_;
+    // Growing a deque never moves those read before; a vector's doublings
+    // held the window for tens of milliseconds each with 600,000 people.
+    std::deque<Entry> entries_;
     std::vector<int> shown_; // indexes into entries_
+    // Lists read before, let go of a part at a time between events.
+    std::vector<std::deque<Entry>> released_;
+    QTimer releaser_;
     QString filter_;         // folded
 
     const PeopleStore *store_ = nullptr;

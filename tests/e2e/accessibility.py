@@ -30,7 +30,10 @@ heard = []
 def on_focus(event):
     if event.detail1:
         source = event.source
-        heard.append((source.getRoleName(), source.name, source.description))
+        try:
+            heard.append((source.getRoleName(), source.name, source.description))
+        except GLib.GError:
+            pass  # gone before it could be asked, as a closed dialog's button
 
 
 def press(*keys):
@@ -74,7 +77,16 @@ def text_of(accessible):
 
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 saved = tempfile.mkdtemp(prefix="tessarion-a11y-")
-process = subprocess.Popen([PROGRAM], cwd=saved, env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+# A card index of its own with many people, so that a save is followed by a
+# long reading of the list.
+environment = dict(os.environ, XDG_DATA_HOME=os.path.join(saved, "data"))
+PEOPLE = 300000
+table = os.path.join(saved, "people.csv")
+with open(table, "w", encoding="utf-8") as out:
+    out.write("Имя,Дата рождения,Заметка\n")
+    out.writelines(f"Человек {i:06d},{1 + i % 28:02d}.{1 + i % 12:02d}.{1930 + i % 90},\n" for i in range(PEOPLE))
+subprocess.run([PROGRAM, "--import-people", table], env=environment, check=True, stdout=subprocess.DEVNULL)
+process = subprocess.Popen([PROGRAM], cwd=saved, env=dict(environment, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
 try:
     window("Fbegin")
     wait_for("the start window to have the keyboard", lambda: xdotool("getactivewindow"))
@@ -154,6 +166,31 @@ try:
     check("Escape closed the report window",
           bool(wait_for("the report window to close",
                         lambda: not xdotool("search", "--onlyvisible", "--name", "^Отчёт: 25.05.1983$"))), True)
+
+    # The card index: a person added and saved, and Insert pressed while
+    # the list is read anew opens the next one; the search field, where the
+    # keyboard is, is all that is heard meanwhile.
+    xdotool("windowactivate", "--sync", main)
+    press("ctrl+k")
+    cards = window("Картотека")
+    wait_for("the card index to have the keyboard", lambda: xdotool("getactivewindow") == [cards])
+    check("Insert in the card index", (focus_after("Insert") or ())[:2], ("text", "Имя"))
+    window("Новый человек")
+    xdotool("type", "--delay", "20", "Анна Каренина")
+    press("Tab")
+    xdotool("type", "--delay", "20", "01011990")
+    check("the person saved", (focus_after("Return") or ())[:2], ("text", "Поиск в картотеке"))
+    time.sleep(0.3)
+    press("Insert")
+    check("Insert just after the save",
+          bool(wait_for("the next person's dialog", lambda: xdotool("search", "--onlyvisible", "--name",
+                                                                    "^Новый человек$"))), True)
+    while next_focus(0.5):
+        pass
+    press("Escape")
+    wait_for("the dialog to close",
+             lambda: not xdotool("search", "--onlyvisible", "--name", "^Новый человек$"))
+    check("heard after the dialog", (next_focus() or ())[:2], ("text", "Поиск в картотеке"))
 finally:
     if process.poll() is None:
         process.terminate()
