@@ -180,6 +180,11 @@ private slots:
                                         << "Первая диагональ, Духовность: 7";
         QTest::newRow("second diagonal") << "25051983" << false << "BtmDiag2"
                                          << "Вторая диагональ, Плотские интересы: 5";
+        // Headings drawn with spaced letters are said as words.
+        QTest::newRow("columns heading") << "25051983" << false << "Label5"
+                                         << "Столбец";
+        QTest::newRow("rows heading") << "25051983" << false << "Label4"
+                                      << "Строка";
         QTest::newRow("destiny") << "25051983" << false << "NDoom"
                                  << "Число судьбы: 336";
         QTest::newRow("birth") << "25051983" << false << "NBirth"
