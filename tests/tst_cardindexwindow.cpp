@@ -120,10 +120,17 @@ public:
     QStringList told;
     // Those of the stray ones.
     QStringList strays() const { return told.filter(QStringLiteral(", while ")); }
+    // "name: description" of each description told anew.
+    QStringList described;
 
 private:
     static void record(QAccessibleEvent *event)
     {
+        if (recording && event->type() == QAccessible::DescriptionChanged) {
+            QAccessibleInterface *changed = event->accessibleInterface();
+            recording->described << changed->text(QAccessible::Name) + QStringLiteral(": ")
+                                        + changed->text(QAccessible::Description);
+        }
         if (!recording || event->type() != QAccessible::Focus)
             return;
         QAccessibleInterface *said = event->accessibleInterface();
@@ -1292,6 +1299,7 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::newRow("typing a search") << "search";
         QTest::newRow("moving in the list") << "list";
+        QTest::newRow("choosing from the search field") << "choose";
         QTest::newRow("a deletion cancelled") << "delete cancelled";
         QTest::newRow("a person added") << "add";
         QTest::newRow("an import cancelled") << "import cancelled";
@@ -1329,6 +1337,17 @@ private slots:
             QTest::keyClick(searchField(), Qt::Key_Backspace);
             type(searchField(), "а");
             QCOMPARE(events.told, QStringList());
+            QCOMPARE(events.described, QStringList());
+        } else if (step == "choose") {
+            // The keyboard stays in the search field; the person chosen is
+            // told through its description, until typing gives back its own.
+            QTest::keyClick(searchField(), Qt::Key_Down);
+            QTest::keyClick(searchField(), Qt::Key_Up);
+            type(searchField(), "о");
+            QCOMPARE(events.told, QStringList());
+            QCOMPARE(events.described, (QStringList {"Поиск в картотеке: Петрова Анна, 05.01.2000",
+                                                     "Поиск в картотеке: Иванов Пётр, 25.05.1983",
+                                                     "Поиск в картотеке: Часть имени, даты или заметки (Ctrl+F)"}));
         } else if (step == "list") {
             // In the list, each person is told as the keyboard reaches them.
             QTest::keyClick(searchField(), Qt::Key_Tab);

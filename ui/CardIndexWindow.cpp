@@ -177,6 +177,10 @@ CardIndexWindow::CardIndexWindow(QWidget *mainWindow, const QString &path)
     connect(model_, &PeopleModel::loadFailed, this, &ErrorBox::show);
 
     connect(ui->Search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // The description told of a person chosen by the arrow keys; typing
+        // gives back the field's own, its tooltip.
+        if (!ui->Search->accessibleDescription().isEmpty())
+            ui->Search->setAccessibleDescription(QString());
         const Person *before = current();
         const qint64 id = before ? before->id : 0;
         model_->setFilter(text);
@@ -371,9 +375,17 @@ bool CardIndexWindow::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
+        case Qt::Key_PageDown: {
             QCoreApplication::sendEvent(ui->List, event);
+            // The keyboard stays in the search field, so a screen reader
+            // hears of the person now chosen through the field's description:
+            // Qt 6.4 has no way to point a field at a row of a list.
+            const Person *chosen = current();
+            const QString told = chosen ? QStringLiteral("%1, %2").arg(chosen->name, chosen->date) : QString();
+            if (told != ui->Search->accessibleDescription())
+                ui->Search->setAccessibleDescription(told);
             return true;
+        }
         default:
             break;
         }
