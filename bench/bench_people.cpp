@@ -238,7 +238,6 @@ int main(int argc, char *argv[])
     std::vector<double> waits;
     std::vector<double> rereads;
     for (int run = 0; run < Runs; ++run) {
-        window.hide();
         QElapsedTimer turn;
         t.start();
         turn.start();

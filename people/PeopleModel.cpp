@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace {
 
 // People read at a time: the first page fills the window at once, the rest
 // follow while the window is already in use.
 constexpr int PageSize = 1000;
-// People of a list read before let go of at a time: about a millisecond.
-constexpr std::size_t ReleasedAtATime = 5000;
+// Blocks of a list read before let go of at a time: about a millisecond.
+constexpr int ReleasedAtATime = 5;
 
 // What a search looks through of `person`: the name, the date and the note,
 // folded, one to a line, and spaces as in a tidy name, one where there were
@@ -91,13 +92,12 @@ void PeopleModel::load(const PeopleStore *store, qint64 awaited)
     beginResetModel();
     // Hundreds of thousands of people read before take a tenth of a second
     // and more to free: they go a part at a time, and the window answers
-    // the keyboard meanwhile. Freed by another thread, they held the
-    // window as long, its own reading waiting on the allocator.
-    if (!entries_.empty()) {
-        released_.push_back(std::move(entries_));
-        entries_.clear();
+    // the keyboard meanwhile. (Freed by another thread, they held the
+    // window as long: its own reading waited on the allocator.)
+    std::move(blocks_.begin(), blocks_.end(), std::back_inserter(released_));
+    blocks_.clear();
+    if (!released_.empty())
         releaser_.start();
-    }
     shown_.clear();
     endResetModel();
     store_ = store;
@@ -135,23 +135,22 @@ void PeopleModel::loadPage()
 
 void PeopleModel::releasePart()
 {
-    if (released_.empty()) {
+    released_.resize(released_.size() - std::min(released_.size(), std::size_t {ReleasedAtATime}));
+    if (released_.empty())
         releaser_.stop();
-        return;
-    }
-    std::deque<Entry> &list = released_.back();
-    list.erase(list.end() - static_cast<std::ptrdiff_t>(std::min(ReleasedAtATime, list.size())), list.end());
-    if (list.empty())
-        released_.pop_back();
 }
 
 void PeopleModel::append(const QList<Person> &people)
 {
     std::vector<int> added;
     for (const Person &p : people) {
-        entries_.push_back({p, keyOf(p)});
-        if (matches(entries_.back()))
-            added.push_back(static_cast<int>(entries_.size() - 1));
+        if (blocks_.empty() || blocks_.back().size() == std::size_t {PageSize}) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(PageSize);
+        }
+        blocks_.back().push_back({p, keyOf(p)});
+        if (matches(blocks_.back().back()))
+            added.push_back(entryCount() - 1);
     }
     if (added.empty())
         return;
@@ -171,12 +170,16 @@ void PeopleModel::setFilter(const QString &text)
     filter_ = filter;
     beginResetModel();
     if (narrowing) {
-        std::erase_if(shown_, [this](int i) { return !matches(entries_[static_cast<std::size_t>(i)]); });
+        std::erase_if(shown_, [this](int i) { return !matches(entry(i)); });
     } else {
         shown_.clear();
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (matches(entries_[i]))
-                shown_.push_back(static_cast<int>(i));
+        int index = 0;
+        for (const std::vector<Entry> &block : blocks_) {
+            for (const Entry &e : block) {
+                if (matches(e))
+                    shown_.push_back(index);
+                ++index;
+            }
         }
     }
     endResetModel();
@@ -189,12 +192,23 @@ bool PeopleModel::matches(const Entry &entry) const
 
 const Person &PeopleModel::person(int row) const
 {
-    return entries_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)])].person;
+    return entry(shown_[static_cast<std::size_t>(row)]).person;
 }
 
 int PeopleModel::rowOf(qint64 id, int from) const
 {
     const auto it = std::find_if(shown_.begin() + std::clamp(from, 0, rowCount()), shown_.end(),
-                                 [this, id](int i) { return entries_[static_cast<std::size_t>(i)].person.id == id; });
+                                 [this, id](int i) { return entry(i).person.id == id; });
     return it == shown_.end() ? -1 : static_cast<int>(it - shown_.begin());
+}
+
+const PeopleModel::Entry &PeopleModel::entry(int index) const
+{
+    return blocks_[static_cast<std::size_t>(index / PageSize)][static_cast<std::size_t>(index % PageSize)];
+}
+
+int PeopleModel::entryCount() const
+{
+    return blocks_.empty() ? 0
+                           : static_cast<int>((blocks_.size() - 1) * std::size_t {PageSize} + blocks_.back().size());
 }

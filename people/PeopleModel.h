@@ -7,7 +7,6 @@
 #include <QAbstractTableModel>
 #include <QTimer>
 
-#include <deque>
 #include <vector>
 
 class PeopleModel : public QAbstractTableModel
@@ -70,15 +69,19 @@ private:
     void releasePart();
     void append(const QList<Person> &people);
     bool matches(const Entry &entry) const;
+    const Entry &entry(int index) const;
+    int entryCount() const;
 
-    // Growing a deque never moves those read before; a vector's doublings
-    // held the window for tens of milliseconds each with 600,000 people.
-    std::deque<Entry> entries_;
-    std::vector<int> shown_; // indexes into entries_
-    // Lists read before, let go of a part at a time between events.
-    std::vector<std::deque<Entry>> released_;
+    // Those read in, in blocks of a page each, so that growing never moves
+    // those read before: a vector's doublings held the window for tens of
+    // milliseconds each with 600,000 people, and a deque's small blocks made
+    // each keystroke's search half as slow again.
+    std::vector<std::vector<Entry>> blocks_;
+    std::vector<int> shown_; // indexes of entries
+    // Blocks of lists read before, let go of a few at a time between events.
+    std::vector<std::vector<Entry>> released_;
     QTimer releaser_;
-    QString filter_;         // folded
+    QString filter_; // folded
 
     const PeopleStore *store_ = nullptr;
     QTimer loader_;
