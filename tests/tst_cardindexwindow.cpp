@@ -1390,9 +1390,11 @@ private slots:
         const QString file = writeMany(300000, QStringLiteral("Новый"), QStringLiteral("01.01.2001"));
         QStringList phases, focused;
         QTimer watch;
-        watch.callOnTimeout([&phases] {
-            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-            if (dialog && dialog->isVisible() && !phases.contains(dialog->labelText()))
+        // The dialog is looked for, not the window shown: on a fast machine
+        // the reading ends before the dialog's minimum time to show.
+        watch.callOnTimeout([this, &phases] {
+            auto *dialog = window->findChild<QProgressDialog *>(QStringLiteral("ImportProgress"));
+            if (dialog && !dialog->labelText().isEmpty() && !phases.contains(dialog->labelText()))
                 phases << dialog->labelText();
         });
         watch.start(5);
@@ -1405,7 +1407,7 @@ private slots:
         QVERIFY(window->importFrom(file));
         watch.stop();
         reactivate();
-        // Both phases were shown, or the test shows nothing.
+        // Both phases were told, or the test shows nothing.
         QCOMPARE(phases, (QStringList {"Файл читается…", "Люди добавляются в картотеку…"}));
         // Off screen, a window that gives up the keyboard leaves it with no
         // one for a moment.
